@@ -1,0 +1,29 @@
+// Installation settings (qm57.ini): which devices stand for COM1..COM4 and
+// LPT1/LPT2, whether the speaker sounds, and the manufacturer password hash.
+//
+// The file is the first found of ./qm57.ini, ~/.config/qm57/qm57.ini and
+// /etc/qm57/qm57.ini. Lines are `key = value`; `#` starts a comment.
+#pragma once
+#include <string>
+
+namespace platform {
+
+struct Settings {
+    std::string com[4] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::string lpt[2] = {"/dev/lp0", "/dev/lp1"};
+    bool sound = true;
+    // libsodium crypto_pwhash_str hash of the manufacturer password; empty
+    // when none is set (then no password is ever accepted).
+    std::string passwordHash;
+};
+
+// The settings in force (the defaults until loadSettings() has run).
+const Settings& settings();
+
+// Finds and reads qm57.ini. Lines that cannot be used are skipped and
+// described in *problems (one line each, when problems is not null).
+// Returns 0 when a file was read, 1 when none was found (defaults stay),
+// -1 when one was found but could not be read.
+int loadSettings(std::string* problems);
+
+} // namespace platform
