@@ -1,17 +1,183 @@
 #include "platform/settings.h"
 
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace platform {
 
 namespace {
+
 Settings current;
+
+// Limits that keep a damaged or hostile file from costing more than a
+// glance: a settings line is short, and the whole file is a few lines.
+constexpr size_t MaxLine = 1024;
+constexpr long MaxFile = 256 * 1024;
+constexpr int MaxReported = 10;
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
 }
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+// A readable line holds printable text (UTF-8 allowed) and tabs only.
+bool printableText(const std::string& s) {
+    for (unsigned char c : s)
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) return false;
+    return true;
+}
+
+struct Report {
+    std::string* out;
+    std::string path;
+    int count = 0;
+    void add(int line, const std::string& what) {
+        ++count;
+        if (!out || count > MaxReported) return;
+        *out += path;
+        if (line > 0) *out += ":" + std::to_string(line);
+        *out += ": " + what + "\n";
+    }
+    void finish() {
+        if (out && count > MaxReported)
+            *out += path + ": " + std::to_string(count - MaxReported) + " more problems not shown\n";
+    }
+};
+
+// Applies one `key = value` pair; returns an empty string or the problem.
+std::string apply(Settings& s, const std::string& key, const std::string& value) {
+    std::string k = lower(key);
+    if (k.size() == 4 && k.compare(0, 3, "com") == 0 && k[3] >= '1' && k[3] <= '4') {
+        if (value.empty()) return "com port needs a device path";
+        s.com[k[3] - '1'] = value;
+        return "";
+    }
+    if (k.size() == 4 && k.compare(0, 3, "lpt") == 0 && (k[3] == '1' || k[3] == '2')) {
+        if (value.empty()) return "printer needs a device, file or |command";
+        s.lpt[k[3] - '1'] = value;
+        return "";
+    }
+    if (k == "sound") {
+        std::string v = lower(value);
+        if (v == "on") s.sound = true;
+        else if (v == "off") s.sound = false;
+        else return "sound must be on or off";
+        return "";
+    }
+    if (k == "password") {
+        if (sodium_init() < 0) return "password cannot be checked (libsodium failed to start)";
+        // needs_rehash answers -1 for anything that is not a valid hash string.
+        if (value.size() >= crypto_pwhash_STRBYTES ||
+            crypto_pwhash_str_needs_rehash(value.c_str(), crypto_pwhash_OPSLIMIT_MIN,
+                                           crypto_pwhash_MEMLIMIT_MIN) < 0)
+            return "password is not a hash made by qm57-passwd";
+        s.passwordHash = value;
+        return "";
+    }
+    return "unknown setting '" + key + "'";
+}
+
+// The first of the three places that holds a file.
+std::string findFile() {
+    std::string places[3] = {"qm57.ini", "", "/etc/qm57/qm57.ini"};
+    if (const char* home = std::getenv("HOME"); home && *home)
+        places[1] = std::string(home) + "/.config/qm57/qm57.ini";
+    for (const auto& p : places) {
+        struct stat st;
+        if (!p.empty() && stat(p.c_str(), &st) == 0) return p;
+    }
+    return "";
+}
+
+} // namespace
 
 const Settings& settings() { return current; }
 
+int parseSettings(const std::string& text, const std::string& name, Settings& out, std::string* problems) {
+    Report rep{problems, name};
+    size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        ++lineNo;
+        size_t len = end - pos;
+        if (len > MaxLine) {
+            rep.add(lineNo, "line too long, ignored");
+            pos = end + 1;
+            continue;
+        }
+        std::string line = trim(text.substr(pos, len));
+        pos = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (!printableText(line)) {
+            rep.add(lineNo, "line cannot be read (control characters), ignored");
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) {
+            rep.add(lineNo, "not a 'key = value' line, ignored");
+            continue;
+        }
+        std::string problem = apply(out, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        if (!problem.empty()) rep.add(lineNo, problem + ", ignored");
+    }
+    rep.finish();
+    return rep.count;
+}
+
 int loadSettings(std::string* problems) {
-    // Reading the file comes next; the defaults serve until then.
     if (problems) problems->clear();
-    return 1;
+    current = Settings{};
+    std::string path = findFile();
+    if (path.empty()) return 1;
+    Report rep{problems, path};
+
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        rep.add(0, "not a regular file, ignored");
+        return -1;
+    }
+    // The file names the printer commands the program runs: take it only
+    // from its owner (or root) and only when nobody else may change it.
+    if ((st.st_uid != getuid() && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        rep.add(0, "may be changed by other users, ignored (chmod go-w, or own it)");
+        return -1;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        rep.add(0, std::string("cannot be read: ") + std::strerror(errno));
+        return -1;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && (long)text.size() < MaxFile)
+        text.append(buf, n);
+    bool truncated = (long)text.size() >= MaxFile;
+    std::fclose(f);
+    if (truncated) {
+        text.resize(MaxFile);
+        rep.add(0, "file too large, only its start is read");
+    }
+    Settings s;
+    parseSettings(text, path, s, problems);
+    current = s;
+    return 0;
 }
 
 } // namespace platform

@@ -26,4 +26,9 @@ const Settings& settings();
 // -1 when one was found but could not be read.
 int loadSettings(std::string* problems);
 
+// Reads settings text (name is used in the problem lines) over out.
+// Returns the number of lines that could not be used.
+int parseSettings(const std::string& text, const std::string& name, Settings& out,
+                  std::string* problems);
+
 } // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using platform::Settings;
+namespace fs = std::filesystem;
+
+namespace {
+
+int countLines(const std::string& s) {
+    int n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+std::string hashOf(const char* pw) {
+    char out[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(sodium_init() >= 0, true);
+    EXPECT_EQ(crypto_pwhash_str(out, pw, std::strlen(pw), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN), 0);
+    return out;
+}
+
+} // namespace
+
+TEST(SettingsParse, ReadsEveryKeyWithBlanksCommentsAndCase) {
+    std::string hash = hashOf("SECRT");
+    std::string text =
+        "# installation\n"
+        "\n"
+        "com1 = /dev/ttyUSB0\r\n"
+        "  COM4=/dev/pts/7  \n"
+        "lpt1 = |lp -d office #2\n"
+        "lpt2 = /tmp/report.txt\n"
+        "sound = OFF\n"
+        "password = " + hash + "\n";
+    Settings s;
+    std::string problems;
+    EXPECT_EQ(platform::parseSettings(text, "qm57.ini", s, &problems), 0) << problems;
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(s.com[0], "/dev/ttyUSB0");
+    EXPECT_EQ(s.com[1], "/dev/ttyS1");
+    EXPECT_EQ(s.com[3], "/dev/pts/7");
+    EXPECT_EQ(s.lpt[0], "|lp -d office #2");   // a value may hold '#'
+    EXPECT_EQ(s.lpt[1], "/tmp/report.txt");
+    EXPECT_FALSE(s.sound);
+    EXPECT_EQ(s.passwordHash, hash);
+}
+
+TEST(SettingsParse, DefaultsWhenEmpty) {
+    Settings s;
+    EXPECT_EQ(platform::parseSettings("", "x", s, nullptr), 0);
+    EXPECT_EQ(s.com[2], "/dev/ttyS2");
+    EXPECT_EQ(s.lpt[0], "/dev/lp0");
+    EXPECT_EQ(s.lpt[1], "/dev/lp1");
+    EXPECT_TRUE(s.sound);
+    EXPECT_EQ(s.passwordHash, "");
+}
+
+// Each bad line is reported once, names its line number, and leaves the
+// settings around it in force.
+TEST(SettingsParse, BadLinesAreReportedOnceAndSkipped) {
+    struct Case { const char* what; std::string line; const char* expect; };
+    const Case cases[] = {
+        {"unknown key", "colour = red", "unknown setting 'colour'"},
+        {"no equals sign", "com1 /dev/ttyS9", "not a 'key = value'"},
+        {"binary junk", std::string("com1 = \x01\x02\xff\x00zz", 12), "cannot be read"},
+        {"100 KB line", "com1 = " + std::string(100 * 1024, 'x'), "too long"},
+        {"bad sound", "sound = loud", "on or off"},
+        {"clear-text password", "password = ABCDE", "not a hash"},
+        {"empty device", "com2 =", "device path"},
+        {"com5", "com5 = /dev/ttyS4", "unknown setting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings s;
+        std::string problems;
+        std::string text = "com3 = /dev/good\n" + c.line + "\nsound = off\n";
+        EXPECT_EQ(platform::parseSettings(text, "my.ini", s, &problems), 1);
+        EXPECT_EQ(countLines(problems), 1) << problems;
+        EXPECT_NE(problems.find("my.ini:2: "), std::string::npos) << problems;
+        EXPECT_NE(problems.find(c.expect), std::string::npos) << problems;
+        EXPECT_EQ(s.com[2], "/dev/good");
+        EXPECT_EQ(s.com[0], "/dev/ttyS0");
+        EXPECT_EQ(s.com[1], "/dev/ttyS1");
+        EXPECT_FALSE(s.sound);
+        EXPECT_EQ(s.passwordHash, "");
+    }
+}
+
+TEST(SettingsParse, AFileOfJunkGivesAShortReport) {
+    std::string junk;
+    for (int i = 0; i < 200000; ++i) junk += char((i * 7919) & 0xFF);
+    Settings s;
+    std::string problems;
+    EXPECT_GT(platform::parseSettings(junk, "junk.ini", s, &problems), 10);
+    EXPECT_LE(countLines(problems), 11);
+    EXPECT_NE(problems.find("more problems not shown"), std::string::npos);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qm57-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        oldCwd = fs::current_path();
+        fs::current_path(dir);
+        if (const char* h = std::getenv("HOME")) oldHome = h;
+        setenv("HOME", (dir / "home").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::current_path(oldCwd);
+        setenv("HOME", oldHome.c_str(), 1);
+        fs::remove_all(dir);
+        std::string ignored;
+        platform::loadSettings(&ignored);
+    }
+    void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path().empty() ? fs::path(".") : p.parent_path());
+        std::ofstream(p) << text;
+    }
+    fs::path dir, oldCwd;
+    std::string oldHome;
+};
+
+TEST_F(SettingsFile, MissingFileKeepsDefaults) {
+    if (fs::exists("/etc/qm57/qm57.ini")) GTEST_SKIP() << "an installed /etc/qm57/qm57.ini is present";
+    std::string problems = "stale";
+    EXPECT_EQ(platform::loadSettings(&problems), 1);
+    EXPECT_EQ(problems, "");
+    EXPECT_EQ(platform::settings().com[0], "/dev/ttyS0");
+    EXPECT_TRUE(platform::settings().sound);
+}
+
+TEST_F(SettingsFile, CurrentDirectoryComesBeforeHome) {
+    write(dir / "home/.config/qm57/qm57.ini", "com1 = /dev/home\n");
+    std::string problems;
+    EXPECT_EQ(platform::loadSettings(&problems), 0);
+    EXPECT_EQ(platform::settings().com[0], "/dev/home");
+    write("qm57.ini", "com1 = /dev/here\nbogus\n");
+    EXPECT_EQ(platform::loadSettings(&problems), 0);
+    EXPECT_EQ(platform::settings().com[0], "/dev/here");
+    EXPECT_NE(problems.find("qm57.ini:2:"), std::string::npos) << problems;
+}
+
+TEST_F(SettingsFile, FileOthersMayChangeIsRefused) {
+    write("qm57.ini", "lpt1 = |rm -rf ~\n");
+    chmod("qm57.ini", 0666);
+    std::string problems;
+    EXPECT_EQ(platform::loadSettings(&problems), -1);
+    EXPECT_EQ(platform::settings().lpt[0], "/dev/lp0");
+    EXPECT_NE(problems.find("other users"), std::string::npos) << problems;
+}
+
+TEST_F(SettingsFile, DirectoryInPlaceOfFileIsReportedNotRead) {
+    fs::create_directory("qm57.ini");
+    std::string problems;
+    EXPECT_EQ(platform::loadSettings(&problems), -1);
+    EXPECT_NE(problems.find("not a regular file"), std::string::npos);
+    EXPECT_EQ(platform::settings().com[0], "/dev/ttyS0");
+}
