@@ -71,6 +71,13 @@ void extractAll(Obj& o, const unsigned char* img, const Field<Obj> (&fields)[N])
     for (const auto& f : fields) f.write(o, get(img, f.at));
 }
 
+// The name of a value in a display table. A value read from an image can
+// lie past the table's end; it gets the caller's `unknown` text instead.
+template <std::size_t N>
+const char* nameOf(const char* const (&table)[N], unsigned value, const char* unknown) {
+    return value < N ? table[value] : unknown;
+}
+
 } // namespace layout
 
 // A field bound to a plain integer member.
@@ -79,4 +86,11 @@ void extractAll(Obj& o, const unsigned char* img, const Field<Obj> (&fields)[N])
         layout::Bits{(offset), (hi), (lo)},                                                  \
             [](const Obj& o) -> unsigned { return (unsigned)o.member; },                     \
             [](Obj& o, unsigned v) { o.member = (decltype(o.member))v; }                      \
+    }
+
+// Bits that the block writes as 0 and does not read back.
+#define QM57_ZERO(Obj, offset, hi, lo)                                                       \
+    layout::Field<Obj> {                                                                     \
+        layout::Bits{(offset), (hi), (lo)}, [](const Obj&) -> unsigned { return 0; },        \
+            [](Obj&, unsigned) {}                                                            \
     }

@@ -1,0 +1,35 @@
+// The front panel block: panel settings and the functions of the eight
+// programmable keys and the three-position toggle switch.
+#pragma once
+#include "params/keyfunc.h"
+
+#include <cstdint>
+
+extern const char* const rotswStr[2];
+extern const char* const keyHoldStr[4];
+
+class FrontParams {
+public:
+    uint8_t setModeOff; // 1 = set mode disabled
+    uint8_t rotary;     // 0 Channel, 1 Group
+    uint8_t pttLock;
+    uint8_t dialLock;
+    uint8_t keyLock;
+    uint8_t keyHold;             // 0..3
+    uint8_t keyCode[keyCount];   // [Monitor] [Lamp] [SEL1] [SEL2] [A] [B] [C] [D]
+    uint8_t toggleFn[toggleCount]; // positions A, middle, B
+    uint8_t fnUsed[fnCount];     // function in use, index = code - 1
+
+    FrontParams();
+    void format(unsigned char* img);
+    void extract(const unsigned char* img);
+
+    // Sets every key holding ACC 1 or ACC 2 to None and frees those flags.
+    void removeAcc();
+    // Whether ACC 1 and ACC 2 can be on a key with the fitted accessories.
+    static bool accAllowed();
+    // Rebuilds fnUsed from the keys and the toggle switch.
+    void markUsed();
+};
+
+extern FrontParams front;

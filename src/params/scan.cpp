@@ -1,0 +1,62 @@
+#include "params/scan.h"
+
+#include "radio/layout.h"
+
+const char* const dwTab[11] = {"500", "750", "1000", "1250", "1500", "1750", "2000", "2250", "2500", "2750", "3000"};
+const char* const scan1Tab[16] = {"0.25", "0.5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"};
+const char* const scan2Tab[16] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "20", "25", "30", "40", "50", "60"};
+const char* const revertCh[4] = {"Start Channel    ", "Home Channel     ", "PRI Channel      ", "Last Busy Channel"};
+
+const char* dwText(unsigned dwTimer) { return layout::nameOf(dwTab, dwTimer, "????"); }
+
+ScanParams scan;
+
+namespace {
+using S = ScanParams;
+constexpr int groups = 10;
+
+// The home channel: its position in its group from 0, and its group from 0
+// (the whole byte is written; only bits 3-0 are read).
+constexpr layout::Bits homePosByte{60, 7, 0};
+constexpr layout::Bits homeGroupByte{61, 7, 0};
+constexpr layout::Bits homeGroupBits{61, 3, 0};
+
+const layout::Field<S> scanFields[] = {
+    QM57_FIELD(S, homeScan, 94, 5, 5),
+    QM57_FIELD(S, talkBack, 94, 4, 4),
+    QM57_FIELD(S, dwTimer, 94, 3, 0),
+    QM57_FIELD(S, resume2, 95, 7, 4),
+    QM57_FIELD(S, resume1, 95, 3, 0),
+    QM57_FIELD(S, revert, 112, 4, 3),
+    QM57_FIELD(S, scanEdit, 113, 3, 3),
+    QM57_FIELD(S, scanBeep, 113, 2, 2),
+    QM57_FIELD(S, priBeep, 113, 1, 1),
+};
+} // namespace
+
+unsigned char findGroup(unsigned char) { return 1; }
+unsigned char makeRelChan(unsigned char chan) { return chan; }
+unsigned makeAbsChan(unsigned, unsigned pos) { return pos; }
+
+ScanParams::ScanParams()
+    : dwTimer(4), resume1(3), resume2(3), talkBack(0), revert(0), scanEdit(1), scanBeep(1), priBeep(1),
+      homeScan(0), homeChannel(1), homeGroup(1) {}
+
+void ScanParams::fitHome() {
+    if (homeChannel < 1) homeChannel = 1;
+}
+
+void ScanParams::format(unsigned char* img) {
+    fitHome();
+    layout::put(img, homePosByte, makeRelChan(homeChannel) - 1u);
+    layout::put(img, homeGroupByte, homeGroup - 1u);
+    layout::formatAll(*this, img, scanFields);
+}
+
+void ScanParams::extract(const unsigned char* img) {
+    homeGroup = (uint8_t)(layout::get(img, homeGroupBits) + 1);
+    unsigned chan = makeAbsChan(homeGroup, layout::get(img, homePosByte) + 1);
+    homeChannel = (uint8_t)chan;
+    fitHome();
+    layout::extractAll(*this, img, scanFields);
+}
