@@ -12,9 +12,22 @@
 using platform::Cell;
 using platform::video;
 
-zRectangle::zRectangle(int row, int col, int height, int width)
-    : top(uint8_t(row)), left(uint8_t(col)), bottom(uint8_t(row + height - 1)),
-      right(uint8_t(col + width - 1)), maxRow(uint8_t(height - 1)), maxCol(uint8_t(width - 1)) {}
+// A rectangle always lies on the page and covers at least one cell, so that
+// an area sized from a long text or placed from a negative centring never
+// writes or saves cells that are not there.
+zRectangle::zRectangle(int row, int col, int height, int width) {
+    using platform::Video;
+    row = std::clamp(row, 0, Video::Rows - 1);
+    col = std::clamp(col, 0, Video::Cols - 1);
+    height = std::clamp(height, 1, Video::Rows - row);
+    width = std::clamp(width, 1, Video::Cols - col);
+    top = uint8_t(row);
+    left = uint8_t(col);
+    bottom = uint8_t(row + height - 1);
+    right = uint8_t(col + width - 1);
+    maxRow = uint8_t(height - 1);
+    maxCol = uint8_t(width - 1);
+}
 
 int zRectangle::contains(int row, int col) {
     return row >= top && row <= bottom && col >= left && col <= right;

@@ -17,6 +17,16 @@ protected:
         zEQ.buttons = 0;
         zEQ.videoMode = uint8_t(platform::video().mode());
     }
+    // Runs what is left of the script and drops every event it made, so the
+    // next case starts from a quiet queue.
+    void quiet() {
+        while (!con.scriptDone()) {
+            zEQ.flush(ALL_EVENTS);
+            con.idle(1);
+        }
+        while (zEQ.pending(MOUSE_EVENT)) zEQ.flush(MOUSE_EVENT);
+        zEQ.flush(ALL_EVENTS);
+    }
     // Fills the page with a pattern that differs in every cell.
     static void pattern() {
         for (int r = 0; r < platform::Video::Rows; ++r)
