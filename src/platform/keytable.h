@@ -30,3 +30,20 @@ inline uint16_t keyWordFor(unsigned char ch) {
 uint16_t altKeyFor(unsigned char letter);
 
 } // namespace platform
+
+namespace platform {
+
+// The extended keys with their four forms. Each form has its BIOS key word
+// and the terminfo capability that names the sequence the terminal sends;
+// xterm's sequences (CSI with a modifier parameter) are known as well.
+struct ExtendedKey {
+    uint16_t plain, shifted, ctrl, alt;
+    const char* cap[4];   // terminfo names: plain, Shift, Ctrl, Alt ("" when none)
+    char csiFinal;        // xterm CSI 1;<mod><final> form, 0 if none
+    int tildeCode;        // xterm CSI <code>;<mod>~ form, 0 if none
+    char ss3Final;        // SS3 form of the plain key (application mode), 0 if none
+};
+extern const ExtendedKey extendedKeys[];
+extern const int extendedKeyCount;
+
+} // namespace platform
