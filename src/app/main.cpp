@@ -1,0 +1,209 @@
+// QM57: start-up, command line, manufacturer password and the start-up
+// notice; then the main screen until the user quits.
+#include "app/globals.h"
+#include "app/qm57.h"
+#include "platform/settings.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "tui/eq.h"
+#include "tui/notice.h"
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// TODO(config): the colour sets and readConfig() come from app/config.h;
+// until it is in, the colour defaults of the two sets used here stand in.
+namespace {
+const char warning_atr[6] = {0x01, 0x5F, 0x5E, 0x00, 0x00, 0x00};
+const char download_atr[6] = {0x00, 0x4F, 0x4E, 0x00, 0x00, 0x00};
+void readConfig() {}
+} // namespace
+
+namespace {
+
+platform::Terminal terminal;
+
+constexpr size_t PasswordLength = 5;
+
+const char usageText[] =
+    "QM57 [<datafl>] [-h/?] [-m] [-c<n>] [-l<n>]\n\n"
+    "     <datafl> : Specifies data file to load\n"
+    "     -? or -h: Gets this message\n"
+    "     -m : Specify manufacturer privilege\n"
+    "     -c : Specify COM port to use\n"
+    "     -l : Specify LPT port to use\n\n"
+    "\t\tPress any key";
+
+const char* usageError(int message) {
+    switch (message) {
+    case 3: return "                 ***   Bad COM port   ***";
+    case 4: return "                  ***   Bad Option   ***";
+    case 5: return "       ***  More than one data file specified  ***";
+    default: return nullptr;
+    }
+}
+
+const char dosBoxText[] =
+    "Under some circumstance, QM57 may\n"
+    "not run properly at Windows 95/98\n"
+    "DOS Prompt.  If problems occur, we\n"
+    "recommand to Restart PC in MS-DOS\n"
+    "mode, then run QM57 again.\n"
+    "\t\t\t  \n"
+    "   Press Any Key to Continue";
+
+// Closes the full-screen display and gives the terminal back.
+void releaseTerminal() {
+    platform::video().close();
+    terminal.present();
+    terminal.close();
+}
+
+void clearScreen() {
+    platform::Video& v = platform::video();
+    v.clear();
+    v.setCursor(0, 0);
+    v.writeRow = v.writeCol = 0;
+}
+
+[[noreturn]] void usage(int message) {
+    platform::video().open();
+    clearScreen();
+    std::string text = usageText;
+    if (const char* err = usageError(message)) text = std::string(err) + "\n\n" + usageText;
+    {
+        zNotice notice(3, 3, warning_atr, text.c_str(), 0);
+        notice.wait();
+    }
+    releaseTerminal();
+    std::exit(1);
+}
+
+// Reads a number as the command line gives it: leading blanks, a sign,
+// digits up to the first non-digit; none gives 0. Values beyond an int's
+// range are held at its ends (they are out of every port's range anyway).
+int readNumber(const char* s) {
+    while (std::isspace((unsigned char)*s)) ++s;
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    long long v = 0;
+    while (std::isdigit((unsigned char)*s)) {
+        if (v < INT_MAX) v = v * 10 + (*s - '0');
+        ++s;
+    }
+    if (v > INT_MAX) v = INT_MAX;
+    return int(negative ? -v : v);
+}
+
+// The manufacturer password is typed on the plain console, one "*" per key.
+// Every key counts (there is no editing); Enter ends. The typed text, upper
+// case, is checked against the installation's hash as a whole.
+int askPassword() {
+    std::fputs("Enter password ", stdout);
+    std::fflush(stdout);
+    char typed[PasswordLength + 1] = {};
+    size_t count = 0;
+    bool failed = false;
+    for (;;) {
+        zEvent ev = zEQ.get(ALL_EVENTS);
+        if (ev.type != KEY_EVENT) continue;
+        if (uint16_t(ev.code) == 0x1C0D) break;
+        std::fputc('*', stdout);
+        std::fflush(stdout);
+        char c = char(std::toupper(ev.code & 0x7F));
+        if (count < PasswordLength && c != 0) typed[count] = c;
+        else failed = true;
+        ++count;
+    }
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    const std::string& hash = platform::settings().passwordHash;
+    bool ok = !failed && count == PasswordLength && !hash.empty() && sodium_init() >= 0 &&
+              crypto_pwhash_str_verify(hash.c_str(), typed, PasswordLength) == 0;
+    sodium_memzero(typed, sizeof typed);
+    return ok ? 0 : -1;
+}
+
+void showDosBoxWarning() {
+    platform::Video& v = platform::video();
+    v.open();
+    clearScreen();
+    v.close();
+    zNotice notice(6, 20, download_atr, dosBoxText, 0);
+    notice.wait();
+}
+
+// "/" starts an option as "-" does; an argument that starts with "/" and
+// holds another "/" or a "." is an absolute path, which names a data file.
+bool isOption(const char* arg) {
+    if (arg[0] == '-') return true;
+    return arg[0] == '/' && !std::strchr(arg + 1, '/') && !std::strchr(arg, '.');
+}
+
+void readCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (isOption(arg)) {
+            switch (std::tolower((unsigned char)arg[1])) {
+            case '?':
+            case 'h': usage(0);
+            case 'c': {
+                int n = readNumber(arg + 2);
+                if (n < 1 || n > 4) usage(3);
+                comPort = (unsigned short)(n - 1);
+                break;
+            }
+            case 'l': {
+                int n = readNumber(arg + 2);
+                if (n < 1 || n > 2) usage(3);
+                lpt = short(n - 1);
+                break;
+            }
+            case 'm':
+                if (askPassword() == 0) privilege = 1;
+                break;
+            default: usage(4);
+            }
+            continue;
+        }
+        if (++fileArgs > 1) usage(5);
+        currFile = arg;
+        if (!std::strchr(arg, '.')) currFile += ".ZR5";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (char* cwd = getcwd(nullptr, 0)) {
+        startDir = cwd;
+        std::free(cwd);
+    }
+
+    std::string problems;
+    platform::loadSettings(&problems);
+    if (!problems.empty()) std::fputs(problems.c_str(), stderr);
+    platform::setSoundEnabled(platform::settings().sound);
+
+    std::string why;
+    if (terminal.open(STDIN_FILENO, STDOUT_FILENO, &why) != 0) {
+        std::fprintf(stderr, "qm57: %s\n", why.c_str());
+        return 2;
+    }
+
+    readConfig();
+    readCommandLine(argc, argv);
+    showDosBoxWarning();
+    while (qm57() != 1) {
+    }
+
+    releaseTerminal();
+    return chdir(startDir.c_str()) == 0 ? 0 : 1;
+}

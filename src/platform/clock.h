@@ -1,0 +1,17 @@
+// The machine's clocks as the program reads them: a monotonic millisecond
+// count, the BIOS tick count derived from it, and the local time of day.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds from a monotonic source (arbitrary origin).
+uint64_t steadyMs();
+// BIOS ticks (18.2065 Hz) in ms milliseconds.
+uint32_t ticksIn(uint64_t ms);
+// Milliseconds after elapsedMs until the tick count next changes.
+int msToNextTick(uint64_t elapsedMs);
+// Local time of day in hundredths of a second since midnight.
+long localTimeOfDay();
+
+} // namespace platform
