@@ -1,0 +1,340 @@
+#include "help/help.h"
+
+#include "tui/box.h"
+#include "tui/eq.h"
+#include "tui/notice.h"
+#include "platform/backend.h"
+#include "platform/keytable.h"
+#include "platform/video.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+using platform::video;
+
+// The messages of opening are shown before the colour sets are read, so
+// they use colours of their own: double frame, grey on black, white.
+const char fixedAttrs[6] = {0, 0x07, 0x0F, 0x07, 0x0F, 0};
+
+void notice(int row, int col, const char* attrs, const char* text) {
+    zNotice n(row, col, attrs, text, 0);
+    n.wait();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string dirOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file in dir whose name matches name without regard to case.
+std::string findNoCase(const std::string& dir, const std::string& name) {
+    std::string exact = dir == "." ? name : dir + "/" + name;
+    if (exists(exact)) return exact;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return "";
+    std::string found;
+    while (dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            std::string p = dir == "." ? e->d_name : dir + "/" + e->d_name;
+            if (exists(p)) { found = p; break; }
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+// The help file: as named (relative to the current directory), then in the
+// installed data directory, then in the source tree's (a program run from
+// its build directory).
+std::string findHelpFile(const std::string& name) {
+    std::string found = findNoCase(dirOf(name), baseOf(name));
+    if (!found.empty() || name.find('/') != std::string::npos) return found;
+    for (const char* dir : {QM57_DATADIR, QM57_SOURCE_DATADIR}) {
+        found = findNoCase(dir, name);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+bool olderThan(const struct stat& a, const struct stat& b) {
+    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
+    return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
+}
+
+std::string homeDir() {
+    if (const char* h = getenv("HOME"); h && *h) return h;
+    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
+// One piece of a line: up to 60 characters, ending at the line's end (the
+// line end is taken along but not kept). A line of exactly 60 characters is
+// one piece, not a piece and an empty one. Returns false at the end of file.
+bool readPiece(FILE* f, char* buf) {
+    int n = 0, c = 0;
+    while (n < Help::PieceLen && (c = getc(f)) != EOF && c != '\n') buf[n++] = char(c);
+    buf[n] = 0;
+    if (n == 0 && c == EOF) return false;
+    if (n == Help::PieceLen) {
+        c = getc(f);
+        if (c == '\r') {
+            int d = getc(f);
+            if (d != '\n') { ungetc(d, f); ungetc(c, f); }
+        } else if (c != '\n' && c != EOF) {
+            ungetc(c, f);
+        }
+    }
+    return true;
+}
+
+int topicOf(const char* piece) {
+    return int(strtol(piece + 1, nullptr, 10));
+}
+
+void putText(int row, int col, const char* s, uint8_t attr) {
+    for (; *s; ++s, ++col) video().put(row, col, (unsigned char)*s, attr);
+}
+
+} // namespace
+
+std::string helpIndexName(const std::string& helpPath) {
+    std::string base = baseOf(helpPath);
+    size_t dot = base.rfind('.');
+    std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
+    std::string dir = dirOf(helpPath);
+    if (access(dir.c_str(), W_OK) == 0) return (dir == "." ? "" : dir + "/") + stem + ".HDX";
+
+    std::string home = homeDir();
+    if (home.empty()) return "";
+    std::string cache = home + "/.cache";
+    mkdir(cache.c_str(), 0755);
+    cache += "/qm57";
+    mkdir(cache.c_str(), 0755);
+    char* full = realpath(helpPath.c_str(), nullptr);
+    std::string key = full ? full : helpPath;
+    free(full);
+    uint32_t h = 2166136261u;   // FNV-1a of the full path
+    for (unsigned char c : key) h = (h ^ c) * 16777619u;
+    char tag[16];
+    snprintf(tag, sizeof tag, "-%08x", h);
+    return cache + "/" + stem + tag + ".HDX";
+}
+
+Help::Help(const char* name, const char* attrs, int openNow) : helpName(name), attrs(attrs) {
+    if (baseOf(helpName).find('.') == std::string::npos) helpName += ".HLP";
+    if (openNow) open();
+}
+
+Help::~Help() {
+    if (helpFile) fclose(helpFile);
+    if (indexFile) fclose(indexFile);
+    delete[] lines;
+}
+
+void Help::open() {
+    if (opened) return;
+    opened = 1;
+    std::string path = findHelpFile(helpName);
+    if (path.empty()) {
+        notice(10, 25, fixedAttrs, "Sorry, no help file available\nCheck your distrubution disk\n     for 'QM57.HLP'");
+        return;
+    }
+    helpName = path;
+    helpFile = fopen(path.c_str(), "rb");
+    if (!helpFile) {
+        notice(10, 25, fixedAttrs, "Problem opening the help file");
+        return;
+    }
+
+    // An index that is up to date is used wherever it lies (one shipped
+    // beside a read-only help file, or one in the cache); otherwise it is
+    // built where it may be written.
+    std::string dir = dirOf(path), base = baseOf(path);
+    std::string beside = (dir == "." ? "" : dir + "/") + base.substr(0, base.rfind('.')) + ".HDX";
+    struct stat hs;
+    bool known = stat(path.c_str(), &hs) == 0;
+    auto fresh = [&](const std::string& name) {
+        struct stat is;
+        return known && !name.empty() && stat(name.c_str(), &is) == 0 && !olderThan(is, hs);
+    };
+    indexName = fresh(beside) ? beside : helpIndexName(path);
+    if (!fresh(indexName) && (indexName.empty() || make_new_indx(indexName.c_str()) == -1)) {
+        notice(10, 25, fixedAttrs, "Cannot build help");
+        fclose(helpFile);
+        helpFile = nullptr;
+        return;
+    }
+    indexFile = fopen(indexName.c_str(), "r");
+    if (!indexFile) notice(10, 25, fixedAttrs, "Cannot open help files");
+}
+
+int Help::make_new_indx(const char* name) {
+    zNotice building(11, 30, fixedAttrs, "Building Help\nPlease wait", 0);
+    platform::backend().present();
+
+    // Written beside the final name and renamed over it when complete, so
+    // that an interrupted build never leaves a short index that looks
+    // newer than the help file.
+    std::string tmp = std::string(name) + ".tmp";
+    FILE* out = fopen(tmp.c_str(), "w");
+    if (!out) {
+        notice(10, 25, fixedAttrs, "Can't create Help Index");
+        return -1;
+    }
+    rewind(helpFile);
+    char piece[PieceLen + 1];
+    bool ok = true;
+    while (ok && readPiece(helpFile, piece))
+        if (piece[0] == '\\') ok = fprintf(out, "%d, %ld\n", topicOf(piece), ftell(helpFile)) > 0;
+    ok = fclose(out) == 0 && ok && rename(tmp.c_str(), name) == 0;
+    if (!ok) {
+        unlink(tmp.c_str());
+        notice(10, 25, fixedAttrs, "Can't create Help Index");
+        return -1;
+    }
+    return 1;
+}
+
+int Help::read(long offset) {
+    if (!helpFile || !lines || offset < 0 || fseek(helpFile, offset, SEEK_SET) != 0) return 0;
+    int n = 0;
+    char piece[PieceLen + 1];
+    while (n < MaxLines && readPiece(helpFile, piece) && piece[0] != '\\') {
+        if (char* cr = strrchr(piece, '\r')) *cr = 0;
+        // Control characters would move the writing position: show blanks.
+        for (char* p = piece; *p; ++p)
+            if ((unsigned char)*p < 0x20) *p = ' ';
+        memcpy(lines[n++], piece, strlen(piece) + 1);
+    }
+    return n;
+}
+
+void Help::page(int first) {
+    if (!helpBox) return;
+    helpBox->rowcol(0, 0);
+    helpBox->cleareop();
+    for (int i = 0; i < PageLines && first + i < lineCount; ++i) {
+        helpBox->rowcol(i, 0);
+        helpBox->printf("%s", lines[first + i]);
+    }
+}
+
+void Help::display(int topic) {
+    open();
+    if (!helpFile) {
+        notice(10, 25, attrs, "Sorry, no help file available");
+        return;
+    }
+    if (!indexFile) {
+        notice(10, 25, attrs, "Cannot open help files");
+        return;
+    }
+    lines = new (std::nothrow) char[MaxLines][LineLen];
+    if (!lines) {
+        notice(10, 25, attrs, "Sorry, not enough memory for help");
+        return;
+    }
+
+    rewind(indexFile);
+    char entry[64];
+    long offset = -1;
+    while (offset < 0 && fgets(entry, sizeof entry, indexFile)) {
+        int t;
+        long off;
+        if (sscanf(entry, "%d,%ld", &t, &off) == 2 && t == topic) offset = off;
+    }
+    lineCount = offset < 0 ? 0 : int16_t(read(offset));
+    if (offset < 0 || lineCount == 0) {
+        delete[] lines;
+        lines = nullptr;
+        notice(10, 25, attrs, offset < 0 ? "Invalid Help Index" : "Sorry, software bug reading HELP");
+        return;
+    }
+
+    int curRow = video().cursorRow(), curCol = video().cursorCol();
+    video().setCursor(25, 0);
+    topLine = 0;
+    if (lineCount <= PageLines) {
+        zBox box(5, 10, lineCount + 2, 63, attrs, 1);
+        helpBox = &box;
+        box.title("HELP");
+        page(0);
+        while (zEQ.get(KEY_EVENT).code != platform::keys::Esc) {}
+        helpBox = nullptr;
+    } else {
+        showLong();
+    }
+    delete[] lines;
+    lines = nullptr;
+    video().setCursor(curRow, curCol);
+}
+
+// The "More" marks on the frame tell whether there is text above and below.
+void Help::hints() {
+    uint8_t a = (uint8_t)attrs[1];
+    unsigned char line = frameChars(attrs[0])[5];
+    char blank[7];
+    memset(blank, line, 6);
+    blank[6] = 0;
+    putText(5, 61, topLine > 0 ? "More \x1E" : blank, a);
+    putText(16, 61, topLine < lineCount - PageLines ? "More \x1F" : blank, a);
+}
+
+void Help::showLong() {
+    zBox box(5, 10, PageLines + 2, 63, attrs, 1);
+    helpBox = &box;
+    box.title("HELP");
+    page(0);
+
+    const int last = lineCount - PageLines;
+    for (;;) {
+        hints();
+        zEvent ev = zEQ.get(ALL_EVENTS);
+        int r = IGNORED;
+        int top = topLine;
+        if (r == CANCELLED) break;
+        if (r == 0x2000) {
+            if (top > 0) --top;
+        } else if (r == 0x2001) {
+            if (top < last) ++top;
+        } else if (r >= 0x2200 && r <= 0x2200 + 100) {
+            top = std::max((r - 0x2200) * last / 100, 0);
+        } else if (r == IGNORED && ev.type == KEY_EVENT) {
+            uint16_t key = uint16_t(ev.code);
+            if (key == platform::keys::Esc) break;
+            if (key == platform::keys::PgDn && top < last) top = std::min(top + 9, last);
+            else if (key == platform::keys::PgUp && top > 0) top = std::max(top - 9, 0);
+            else if (key == platform::keys::Up && top > 0) --top;
+            else if (key == platform::keys::Down && top < last) ++top;
+        }
+        if (top != topLine) {
+            topLine = int16_t(top);
+            page(topLine);
+        }
+    }
+    helpBox = nullptr;
+}
+
+// Built before the program starts, when no colours are known yet; the
+// window and its messages use the fixed colours until the sets are read.
+Help help("QM57", fixedAttrs, 0);
