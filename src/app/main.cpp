@@ -19,10 +19,10 @@
 #include <string>
 
 // TODO(config): the colour sets and readConfig() come from app/config.h;
-// until it is in, the colour defaults of the two sets used here stand in.
+// until it is in, the monochrome defaults (those of a first run) stand in.
 namespace {
-const char warning_atr[6] = {0x01, 0x5F, 0x5E, 0x00, 0x00, 0x00};
-const char download_atr[6] = {0x00, 0x4F, 0x4E, 0x00, 0x00, 0x00};
+const char warning_atr[6] = {0x01, 0x70, 0x7F, 0x07, 0x0F, 0x00};
+const char download_atr[6] = {0x00, 0x07, 0x70, 0x07, 0x0F, 0x00};
 void readConfig() {}
 } // namespace
 

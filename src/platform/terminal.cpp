@@ -163,7 +163,7 @@ bool Terminal::openScreen() {
     } else {
         clearok(curscr, TRUE);   // coming back after endwin()
     }
-    putp(MouseOn);
+    mouseReporting = false;
     screenOn = true;
     fullRedraw = true;
     cursorVis = -1;
@@ -173,7 +173,7 @@ bool Terminal::openScreen() {
 }
 
 void Terminal::closeScreen() {
-    putp(MouseOff);
+    if (mouseReporting) writeOut(MouseOff);
     curs_set(1);
     endwin();
     screenOn = false;
@@ -299,6 +299,21 @@ void Terminal::present() {
     placeCursor();
     wnoutrefresh(stdscr);
     doupdate();
+    if (!mouseReporting) {
+        // after the display's own start-up bytes, which doupdate has sent
+        writeOut(MouseOn);
+        mouseReporting = true;
+    }
+}
+
+void Terminal::writeOut(const char* bytes) {
+    for (size_t n = std::strlen(bytes); n > 0;) {
+        ssize_t w = write(outFd, bytes, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        bytes += w;
+        n -= size_t(w);
+    }
 }
 
 void Terminal::maybePresent() {
@@ -441,8 +456,7 @@ void Terminal::beep(int, int) {
     if (screenOn) {
         ::beep();
     } else {
-        ssize_t r = write(outFd, "\a", 1);
-        (void)r;
+        writeOut("\a");
     }
 }
 

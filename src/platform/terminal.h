@@ -67,6 +67,7 @@ private:
     void drawAll();
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
+    void writeOut(const char* bytes);
 
     int inFd = -1, outFd = -1;
     termios savedModes{};
@@ -87,6 +88,7 @@ private:
     bool screenFailed = false;
     bool tooSmall = false;
     bool fullRedraw = true;
+    bool mouseReporting = false;
     uint32_t shownGen = 0;
     Cell shadow[Video::Rows][Video::Cols];
     int shownCursorRow = -1, shownCursorCol = -1;
