@@ -1,0 +1,248 @@
+#include "platform/serial.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The sentence a user can act on for a device that would not open.
+std::string openProblem(int err, const std::string& path) {
+    switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return "not found";
+    case EBUSY:
+    case EWOULDBLOCK:
+        return "in use by another program";
+    case EACCES:
+    case EPERM: {
+        std::string why = "no permission: you need access to it";
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0)
+            if (const group* g = ::getgrgid(st.st_gid); g && st.st_gid != 0)
+                why += std::string(" (member of group ") + g->gr_name + ")";
+        return why;
+    }
+    default:
+        return std::strerror(err);
+    }
+}
+
+bool hangupErrno(int err) { return err == EIO || err == ENODEV || err == ENXIO || err == EBADF; }
+
+} // namespace
+
+int SerialPort::open(const std::string& path) {
+    close();
+    path_ = path;
+    problem_.clear();
+    lost_ = false;
+    head_ = count_ = markState_ = 0;
+
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem_ = openProblem(errno, path);
+        return 0;
+    }
+    if (!::isatty(fd)) {
+        ::close(fd);
+        problem_ = "not a serial device";
+        return 0;
+    }
+    // Another copy of the program (or anything else that locks) has it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        problem_ = openProblem(errno, path);
+        ::close(fd);
+        return 0;
+    }
+    if (::tcgetattr(fd, &saved_) != 0) {
+        problem_ = std::strerror(errno);
+        ::close(fd);
+        return 0;
+    }
+    fd_ = fd;
+    locked_ = true;
+    exclusive_ = ::ioctl(fd, TIOCEXCL) == 0;
+
+    termios t = saved_;
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
+    // Framing and parity errors come marked in the byte stream; a break
+    // reads as a framing error.
+    t.c_iflag &= ~(IGNPAR | IGNBRK | BRKINT | IXON | IXOFF | IXANY | ISTRIP);
+    t.c_iflag |= INPCK | PARMRK;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::cfsetispeed(&t, B9600);
+    ::cfsetospeed(&t, B9600);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+        problem_ = std::string("cannot be set up: ") + std::strerror(errno);
+        close();
+        return 0;
+    }
+    // DTR and RTS power the lead. A pseudo-terminal has no modem lines.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    (void)::ioctl(fd, TIOCMBIS, &lines);
+    // What arrived before the port was ours belongs to nobody.
+    ::tcflush(fd, TCIFLUSH);
+    serial_icounter_struct ic{};
+    countersKnown_ = ::ioctl(fd, TIOCGICOUNT, &ic) == 0;
+    overruns_ = countersKnown_ ? long(ic.overrun) + long(ic.buf_overrun) : 0;
+    return 1;
+}
+
+void SerialPort::close() {
+    if (fd_ < 0) return;
+    if (!lost_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (exclusive_) (void)::ioctl(fd_, TIOCNXCL);
+    if (locked_) ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+    locked_ = exclusive_ = false;
+    count_ = 0;
+}
+
+int SerialPort::write(uint8_t b, int timeoutMs) {
+    if (fd_ < 0 || lost_) return 0;
+    int64_t deadline = nowMs() + timeoutMs;
+    for (;;) {
+        ssize_t n = ::write(fd_, &b, 1);
+        if (n == 1) return 1;
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            if (hangupErrno(errno)) lost_ = true;
+            return 0;
+        }
+        int left = int(deadline - nowMs());
+        if (left <= 0) return 0;
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, left) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            lost_ = true;
+            return 0;
+        }
+    }
+}
+
+int SerialPort::read(int* b, int* err, int ms) {
+    *b = 0;
+    *err = 0;
+    int64_t deadline = nowMs() + (ms > 0 ? ms : 0);
+    while (count_ == 0) {
+        if (fd_ < 0 || lost_) {
+            *err = ERR_TIMEOUT;
+            return -1;
+        }
+        int left = int(deadline - nowMs());
+        if (fill(left > 0 ? left : 0) == 0 && count_ == 0 && !lost_ && nowMs() >= deadline) return 2;
+    }
+    Rx r = queue_[head_];
+    head_ = (head_ + 1) % int(sizeof queue_ / sizeof queue_[0]);
+    --count_;
+    *b = r.byte;
+    if (r.err) {
+        *err = r.err;
+        return -1;
+    }
+    return 0;
+}
+
+// Waits up to ms for the device to become readable and decodes what it
+// has. Returns the number of raw bytes read.
+int SerialPort::fill(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, ms);
+    if (r < 0) return 0;   // EINTR: the caller's deadline decides
+    if (r == 0) return 0;
+    if (p.revents & (POLLERR | POLLNVAL)) {
+        lost_ = true;
+        return 0;
+    }
+    constexpr int cap = int(sizeof queue_ / sizeof queue_[0]);
+    uint8_t buf[256];
+    int room = cap - count_ - 2;
+    if (room > int(sizeof buf)) room = int(sizeof buf);
+    if (room <= 0) return 0;
+    ssize_t n = ::read(fd_, buf, size_t(room));
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EINTR) {
+            if (p.revents & POLLHUP) lost_ = true;
+            return 0;
+        }
+        lost_ = true;
+        return 0;
+    }
+    if (n == 0) {   // readable but nothing there: the other end hung up
+        lost_ = true;
+        return 0;
+    }
+    int over = overrunsSinceLast();
+    int first = count_;
+    for (ssize_t i = 0; i < n; ++i) decode(buf[i]);
+    // The UART only counts overruns; the byte after the gap carries it.
+    if (over && count_ > first) queue_[(head_ + first) % cap].err |= ERR_OVERRUN;
+    return int(n);
+}
+
+void SerialPort::decode(uint8_t c) {
+    switch (markState_) {
+    case 0:
+        if (c == 0xFF) markState_ = 1;
+        else push(c, 0);
+        return;
+    case 1:
+        if (c == 0xFF) {        // a real 0xFF, doubled by the device
+            push(0xFF, 0);
+            markState_ = 0;
+        } else if (c == 0x00) { // an error mark; the byte follows
+            markState_ = 2;
+        } else {                // not a mark after all: keep both
+            push(0xFF, 0);
+            push(c, 0);
+            markState_ = 0;
+        }
+        return;
+    default:
+        // Without parity on the line every marked byte is a framing error
+        // (a break reads as a marked 0x00).
+        push(c, ERR_FRAMING);
+        markState_ = 0;
+        return;
+    }
+}
+
+void SerialPort::push(uint8_t byte, uint8_t err) {
+    constexpr int cap = int(sizeof queue_ / sizeof queue_[0]);
+    if (count_ >= cap) return;
+    queue_[(head_ + count_) % cap] = Rx{byte, err};
+    ++count_;
+}
+
+int SerialPort::overrunsSinceLast() {
+    if (!countersKnown_) return 0;
+    serial_icounter_struct ic{};
+    if (::ioctl(fd_, TIOCGICOUNT, &ic) != 0) return 0;
+    long now = long(ic.overrun) + long(ic.buf_overrun);
+    int seen = now != overruns_;
+    overruns_ = now;
+    return seen;
+}
+
+} // namespace platform

@@ -1,0 +1,158 @@
+// The serial port on a pseudo-terminal: line set-up, every byte value
+// through the device's error marking, exclusivity, time limits, settings
+// given back, and a far end that goes away.
+#include "platform/serial.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using platform::SerialPort;
+
+namespace {
+
+class Pty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        slave = ptsname(master);
+        // Hold the slave open so the master never sees a hang-up between
+        // opens (the simulator does the same).
+        hold = open(slave.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(hold, 0);
+    }
+    void TearDown() override {
+        if (hold >= 0) close(hold);
+        if (master >= 0) close(master);
+    }
+    std::vector<uint8_t> readMaster(size_t n, int ms = 1000) {
+        std::vector<uint8_t> got;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (got.size() < n && std::chrono::steady_clock::now() < end) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                uint8_t buf[256];
+                ssize_t k = read(master, buf, sizeof buf);
+                if (k > 0) got.insert(got.end(), buf, buf + k);
+            }
+        }
+        return got;
+    }
+    int master = -1, hold = -1;
+    std::string slave;
+};
+
+TEST(SerialOpen, MissingAndNonSerialDevicesAreRefusedWithAReason) {
+    SerialPort port;
+    EXPECT_EQ(port.open("/nonexistent/ttyS9"), 0);
+    EXPECT_EQ(port.problem(), "not found");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.open("/dev/null"), 0);
+    EXPECT_EQ(port.problem(), "not a serial device");
+}
+
+TEST_F(Pty, LineIsRaw9600EightBitsTwoStopBitsWithoutFlowControl) {
+    SerialPort port;
+    ASSERT_EQ(port.open(slave), 1) << port.problem();
+    termios t{};
+    ASSERT_EQ(tcgetattr(hold, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_FALSE(t.c_cflag & PARENB);
+    EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+}
+
+TEST_F(Pty, EveryByteValueTravelsBothWaysUnchanged) {
+    SerialPort port;
+    ASSERT_EQ(port.open(slave), 1) << port.problem();
+    std::vector<uint8_t> all;
+    for (int v = 0; v < 256; ++v) all.push_back(uint8_t(v));
+    all.push_back(0xFF);   // runs of 0xFF, and 0xFF 0x00 as real data
+    all.push_back(0xFF);
+    all.push_back(0x00);
+    ASSERT_EQ(write(master, all.data(), all.size()), ssize_t(all.size()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        int b = -1, err = -1;
+        ASSERT_EQ(port.read(&b, &err, 500), 0) << "byte " << i;
+        EXPECT_EQ(b, all[i]) << "byte " << i;
+        EXPECT_EQ(err, 0);
+    }
+    for (uint8_t v : all) ASSERT_EQ(port.write(v), 1);
+    EXPECT_EQ(readMaster(all.size()), all);
+}
+
+TEST_F(Pty, ReadGivesUpAtItsTimeLimit) {
+    SerialPort port;
+    ASSERT_EQ(port.open(slave), 1);
+    int b = 7, err = 7;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.read(&b, &err, 80), 2);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 75);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(err, 0);
+}
+
+TEST_F(Pty, BytesThatArrivedBeforeTheOpenAreDiscarded) {
+    ASSERT_EQ(write(master, "\x50", 1), 1);
+    usleep(20000);
+    SerialPort port;
+    ASSERT_EQ(port.open(slave), 1);
+    int b, err;
+    EXPECT_EQ(port.read(&b, &err, 50), 2);
+}
+
+TEST_F(Pty, SecondOpenIsRefusedAsBusyUntilTheFirstCloses) {
+    SerialPort first, second;
+    ASSERT_EQ(first.open(slave), 1);
+    EXPECT_EQ(second.open(slave), 0);
+    EXPECT_EQ(second.problem(), "in use by another program");
+    first.close();
+    EXPECT_EQ(second.open(slave), 1) << second.problem();
+}
+
+TEST_F(Pty, CloseGivesBackThePreviousSettings) {
+    termios before{};
+    ASSERT_EQ(tcgetattr(hold, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(tcsetattr(hold, TCSANOW, &before), 0);
+    {
+        SerialPort port;
+        ASSERT_EQ(port.open(slave), 1);
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(hold, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
+TEST_F(Pty, FarEndGoingAwayFailsEveryCallAtOnce) {
+    SerialPort port;
+    ASSERT_EQ(port.open(slave), 1);
+    close(master);
+    master = -1;
+    int b, err;
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.read(&b, &err, 2000), -1);
+    EXPECT_EQ(err, SerialPort::ERR_TIMEOUT);
+    EXPECT_TRUE(port.lost());
+    EXPECT_EQ(port.write(0x70), 0);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 1000);
+}
+
+} // namespace
