@@ -1,10 +1,10 @@
 #include "tui/eq.h"
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/video.h"
 
 #include <algorithm>
-#include <cmath>
 
 // Constructed in this order: the counter and the null event before the queue.
 int16_t zEventQueue::sentinel = 0;
@@ -140,11 +140,7 @@ int zEventQueue::pending(event_t mask) {
 // the clock on the screen keep running while nothing else happens.
 void zEventQueue::waitForInput() {
     platform::Backend& b = platform::backend();
-    uint64_t now = b.monoMs();
-    uint32_t tick = b.ticks();
-    auto nextTick = uint64_t(std::ceil(double(tick + 1) * 1000.0 / platform::TICK_HZ));
-    int ms = nextTick > now ? int(std::min<uint64_t>(nextTick - now, 55)) : 1;
-    b.idle(ms);
+    b.idle(platform::msToNextTick(b.monoMs()));
 }
 
 zEvent& zEventQueue::get(event_t mask, int remove) {
