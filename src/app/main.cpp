@@ -124,9 +124,7 @@ int askPassword() {
     }
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    const std::string& hash = platform::settings().passwordHash;
-    bool ok = !failed && count == PasswordLength && !hash.empty() && sodium_init() >= 0 &&
-              crypto_pwhash_str_verify(hash.c_str(), typed, PasswordLength) == 0;
+    bool ok = !failed && count == PasswordLength && platform::passwordMatches(typed, PasswordLength);
     sodium_memzero(typed, sizeof typed);
     return ok ? 0 : -1;
 }

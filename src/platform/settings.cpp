@@ -107,6 +107,11 @@ std::string findFile() {
 
 const Settings& settings() { return current; }
 
+bool passwordMatches(const char* text, size_t len) {
+    return !current.passwordHash.empty() && sodium_init() >= 0 &&
+           crypto_pwhash_str_verify(current.passwordHash.c_str(), text, len) == 0;
+}
+
 int parseSettings(const std::string& text, const std::string& name, Settings& out, std::string* problems) {
     Report rep{problems, name};
     size_t pos = 0;

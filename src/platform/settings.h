@@ -4,6 +4,7 @@
 // The file is the first found of ./qm57.ini, ~/.config/qm57/qm57.ini and
 // /etc/qm57/qm57.ini. Lines are `key = value`; `#` starts a comment.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,10 @@ const Settings& settings();
 // Returns 0 when a file was read, 1 when none was found (defaults stay),
 // -1 when one was found but could not be read.
 int loadSettings(std::string* problems);
+
+// True when text (len bytes) is the manufacturer password of the settings
+// in force; never true when no password is set.
+bool passwordMatches(const char* text, size_t len);
 
 // Reads settings text (name is used in the problem lines) over out.
 // Returns the number of lines that could not be used.

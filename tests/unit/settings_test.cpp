@@ -169,3 +169,17 @@ TEST_F(SettingsFile, DirectoryInPlaceOfFileIsReportedNotRead) {
     EXPECT_NE(problems.find("not a regular file"), std::string::npos);
     EXPECT_EQ(platform::settings().com[0], "/dev/ttyS0");
 }
+
+TEST_F(SettingsFile, PasswordMatchesOnlyTheHashedText) {
+    std::string problems;
+    write("qm57.ini", "com1 = /dev/ttyS0\n");
+    ASSERT_EQ(platform::loadSettings(&problems), 0);
+    EXPECT_FALSE(platform::passwordMatches("", 0));        // no password set: nothing matches
+    EXPECT_FALSE(platform::passwordMatches("ABCDE", 5));
+    write("qm57.ini", "password = " + hashOf("ABCDE") + "\n");
+    ASSERT_EQ(platform::loadSettings(&problems), 0) << problems;
+    EXPECT_TRUE(platform::passwordMatches("ABCDE", 5));
+    EXPECT_FALSE(platform::passwordMatches("abcde", 5));
+    EXPECT_FALSE(platform::passwordMatches("ABCD", 4));
+    EXPECT_FALSE(platform::passwordMatches("ABCDEF", 6));
+}
