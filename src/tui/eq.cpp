@@ -9,6 +9,7 @@
 // Constructed in this order: the counter and the null event before the queue.
 int16_t zEventQueue::sentinel = 0;
 zEvent zEventQueue::null_event{NO_EVENT, 0, 0, 0, 0};
+void (*zEventQueue::pollHook)() = nullptr;
 zEventQueue zEQ;
 
 namespace {
@@ -94,6 +95,7 @@ int zEventQueue::mevent() {
 }
 
 int zEventQueue::pending(event_t mask) {
+    if (pollHook) pollHook();
     platform::Backend& b = platform::backend();
     if (mask & MOUSE_EVENT) {
         if (putbackType & MOUSE_EVENT) return MOUSE_EVENT;

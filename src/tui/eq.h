@@ -47,6 +47,9 @@ public:
 
     static zEvent null_event;
     static int16_t sentinel;
+    // Runs at every poll of the sources, where a clock interrupt would have
+    // run (the menu-bar clock keeps itself up to date from it).
+    static void (*pollHook)();
 
 private:
     void countTicks();   // brings the countdown up to the tick clock
