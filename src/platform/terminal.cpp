@@ -163,7 +163,7 @@ bool Terminal::openScreen() {
     } else {
         clearok(curscr, TRUE);   // coming back after endwin()
     }
-    mouseReporting = false;
+    writeOut(MouseOn);
     screenOn = true;
     fullRedraw = true;
     cursorVis = -1;
@@ -173,7 +173,7 @@ bool Terminal::openScreen() {
 }
 
 void Terminal::closeScreen() {
-    if (mouseReporting) writeOut(MouseOff);
+    writeOut(MouseOff);
     curs_set(1);
     endwin();
     screenOn = false;
@@ -299,11 +299,6 @@ void Terminal::present() {
     placeCursor();
     wnoutrefresh(stdscr);
     doupdate();
-    if (!mouseReporting) {
-        // after the display's own start-up bytes, which doupdate has sent
-        writeOut(MouseOn);
-        mouseReporting = true;
-    }
 }
 
 void Terminal::writeOut(const char* bytes) {

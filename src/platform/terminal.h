@@ -88,7 +88,6 @@ private:
     bool screenFailed = false;
     bool tooSmall = false;
     bool fullRedraw = true;
-    bool mouseReporting = false;
     uint32_t shownGen = 0;
     Cell shadow[Video::Rows][Video::Cols];
     int shownCursorRow = -1, shownCursorCol = -1;
