@@ -3,6 +3,7 @@
 #include "tui/box.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
+#include "tui/scroll.h"
 #include "platform/backend.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
@@ -304,21 +305,23 @@ void Help::showLong() {
     zBox box(5, 10, PageLines + 2, 63, attrs, 1);
     helpBox = &box;
     box.title("HELP");
+    zScrollbar bar(zScrollSpec{6, 72, PageLines, attrs}, 1, 0);
     page(0);
 
     const int last = lineCount - PageLines;
     for (;;) {
         hints();
         zEvent ev = zEQ.get(ALL_EVENTS);
-        int r = IGNORED;
+        int buttons = zEQ.buttons;
+        int r = bar.process_event(ev, buttons);
         int top = topLine;
         if (r == CANCELLED) break;
-        if (r == 0x2000) {
+        if (r == SCROLL_UP) {
             if (top > 0) --top;
-        } else if (r == 0x2001) {
+        } else if (r == SCROLL_DOWN) {
             if (top < last) ++top;
-        } else if (r >= 0x2200 && r <= 0x2200 + 100) {
-            top = std::max((r - 0x2200) * last / 100, 0);
+        } else if (r >= SCROLL_VPERCENT && r <= SCROLL_VPERCENT + 100) {
+            top = std::max((r - SCROLL_VPERCENT) * last / 100, 0);
         } else if (r == IGNORED && ev.type == KEY_EVENT) {
             uint16_t key = uint16_t(ev.code);
             if (key == platform::keys::Esc) break;
@@ -331,6 +334,7 @@ void Help::showLong() {
             topLine = int16_t(top);
             page(topLine);
         }
+        bar.set(topLine * 100 / last);
     }
     helpBox = nullptr;
 }

@@ -235,3 +235,26 @@ TEST_F(HelpTest, FindsTheHelpFileWithoutRegardToCase) {
     EXPECT_EQ(h.helpName, dir + "/qm57.hlp");
     EXPECT_EQ(readAll(dir + "/qm57.HDX"), "2, 3\n");
 }
+
+TEST_F(HelpTest, TheScrollBarMovesALongTopic) {
+    write(helpPath, topic(25, 25));
+    Help h(helpPath.c_str(), helpAttrs);
+    con.then([&] {
+        EXPECT_EQ(con.ch(6, 72), 0x18);
+        EXPECT_EQ(con.ch(15, 72), 0x19);
+        EXPECT_EQ(con.ch(7, 72), 0xB2) << "slider at the top";
+    });
+    con.click(72, 15);   // down arrow
+    con.then([&] { EXPECT_EQ(line(0), "25: line 2"); });
+    con.click(72, 14);   // the end of the track: 100 percent
+    con.then([&] {
+        EXPECT_EQ(line(0), "25: line 16");
+        EXPECT_EQ(con.ch(14, 72), 0xB2) << "slider at the bottom";
+        EXPECT_EQ(con.text(16, 61, 6), std::string(6, '\xC4'));
+    });
+    con.key(keys::PgUp);
+    con.then([&] { EXPECT_EQ(con.ch(9, 72), 0xB2) << "slider follows the keys (6 of 15)"; });
+    con.click(40, 10, true);   // the right button closes
+    h.display(25);
+    quiet();
+}
