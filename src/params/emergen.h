@@ -21,6 +21,7 @@ public:
     EmergenParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const EmergenParams&) const = default;
 };
 
 extern EmergenParams emergen;

@@ -23,10 +23,12 @@ public:
     FrontParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const FrontParams&) const = default;
 
     // Sets every key holding ACC 1 or ACC 2 to None and frees those flags.
     void removeAcc();
-    // Whether ACC 1 and ACC 2 can be on a key with the fitted accessories.
+    // Whether keys may keep ACC 1 and ACC 2 when the image is written: not
+    // with a DTMF receiver, nor with an encryption device of type KES-40.
     static bool accAllowed();
     // Rebuilds fnUsed from the keys and the toggle switch.
     void markUsed();

@@ -45,6 +45,7 @@ public:
     MiscParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const MiscParams&) const = default;
 
     // The default split in the main screen header.
     void dispParams();

@@ -16,6 +16,7 @@ public:
     MarketingParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const MarketingParams&) const = default;
 
     // Serial number and software version in the main screen header.
     void dispParams();

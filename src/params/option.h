@@ -32,6 +32,7 @@ public:
     void format(unsigned char* img);
     // Sets cpuChange when the image's Sub CPU setting differs from ours.
     void extract(const unsigned char* img);
+    bool operator==(const OptionParams&) const = default;
 };
 
 extern OptionParams option;

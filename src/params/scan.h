@@ -37,6 +37,7 @@ public:
     ScanParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const ScanParams&) const = default;
 
     // Keeps the home channel among the channels in use and its group the
     // one that holds it under the current group sizes (which the channel

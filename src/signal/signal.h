@@ -63,6 +63,7 @@ public:
     SignalParams();
     void format(unsigned char* img);
     void extract(const unsigned char* img);
+    bool operator==(const SignalParams&) const = default;
 };
 
 // Whether the paging slots hold two-tone codes (the Sub CPU setting).

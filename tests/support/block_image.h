@@ -1,0 +1,60 @@
+// Checks of a parameter block's place in the memory image: which bits it
+// owns, and that its format writes those and nothing else.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <random>
+
+constexpr std::size_t blockImageSize = 7296;
+using BlockImage = std::array<unsigned char, blockImageSize>;
+
+// The bits of the image that one block owns, as a mask per byte.
+struct Ownership {
+    BlockImage mask{};
+    Ownership& bits(unsigned offset, unsigned char m) {
+        mask[offset] |= m;
+        return *this;
+    }
+    Ownership& bytes(unsigned from, unsigned to) {
+        for (unsigned i = from; i <= to; ++i) mask[i] = 0xFF;
+        return *this;
+    }
+};
+
+// Formats over a background of all 0x00 and of all 0xFF: every bit outside
+// the owned ones must keep its background, and every owned bit must come
+// out the same over both (the block sets it, rather than ORing into it).
+::testing::AssertionResult writesOnlyOwned(const std::function<void(unsigned char*)>& format,
+                                           const Ownership& owned);
+
+// An image of random bytes from a fixed seed.
+BlockImage randomImage(std::mt19937& rng);
+
+// Copies `from`'s owned bits into `to`.
+void copyOwned(const BlockImage& from, BlockImage& to, const Ownership& owned);
+
+// The bits each block owns, from the image's region map.
+Ownership scanOwned();
+Ownership frontOwned();
+Ownership miscOwned();
+Ownership mktOwned();
+Ownership optionOwned();
+Ownership emergenOwned();
+Ownership signalOwned();
+
+// Keeps the parameter blocks' globals (and cpuChange) as they were before a
+// test, whatever the test does to them.
+class BlockGlobalsGuard {
+public:
+    BlockGlobalsGuard();
+    ~BlockGlobalsGuard();
+    BlockGlobalsGuard(const BlockGlobalsGuard&) = delete;
+    BlockGlobalsGuard& operator=(const BlockGlobalsGuard&) = delete;
+
+private:
+    struct Saved;
+    Saved* saved;
+};
