@@ -61,6 +61,37 @@ struct Field {
     void (*write)(Obj&, unsigned);
 };
 
+// A count wider than a byte: its top bits in one byte, then whole bytes
+// after it, high byte first (a 12-bit divider is {{165, 3, 0}, 1}). A count
+// with no `write` is written but never read back.
+template <class Obj>
+struct Count {
+    Bits high;
+    uint8_t lowBytes;
+    unsigned long (*read)(const Obj&);
+    void (*write)(Obj&, unsigned long);
+};
+
+inline unsigned long getCount(const unsigned char* img, Bits high, unsigned lowBytes) {
+    return ((unsigned long)get(img, high) << (8 * lowBytes)) | getBE(img, high.offset + 1u, lowBytes);
+}
+
+inline void putCount(unsigned char* img, Bits high, unsigned lowBytes, unsigned long v) {
+    put(img, high, (unsigned)(v >> (8 * lowBytes)));
+    putBE(img, high.offset + 1u, lowBytes, v);
+}
+
+template <class Obj, std::size_t N>
+void formatAll(const Obj& o, unsigned char* img, const Count<Obj> (&counts)[N]) {
+    for (const auto& c : counts) putCount(img, c.high, c.lowBytes, c.read(o));
+}
+
+template <class Obj, std::size_t N>
+void extractAll(Obj& o, const unsigned char* img, const Count<Obj> (&counts)[N]) {
+    for (const auto& c : counts)
+        if (c.write) c.write(o, getCount(img, c.high, c.lowBytes));
+}
+
 template <class Obj, std::size_t N>
 void formatAll(const Obj& o, unsigned char* img, const Field<Obj> (&fields)[N]) {
     for (const auto& f : fields) put(img, f.at, f.read(o));
