@@ -101,6 +101,10 @@ uint8_t toneOf(const C& c, unsigned v, uint8_t presentBit) {
     return (uint8_t)((v & 0x80) | idx);
 }
 
+// A DCS channel with neither tone reads back as no sub-audio; it is
+// written as such, so that a file read and written again stays the same.
+bool dcsWritten(const C& c) { return c.subAudio == subDcs && ((c.encTone | c.decTone) & toneIndex); }
+
 unsigned signalByte(const C& c) {
     unsigned s = c.signalBits;
     if (!(c.encTone & toneIndex)) s &= ~sigEncTone;
@@ -137,7 +141,7 @@ void readSignal(C& c, unsigned v) {
 // In reading order: byte 3 needs byte 1, the tone bytes need byte 3.
 const layout::Field<C> recordFields[] = {
     QM57_FIELD(C, modeBits, 0, 7, 0),
-    {{1, 7, 0}, [](const C& c) -> unsigned { return (c.optionBits & ~optDcs) | (c.subAudio == subDcs ? optDcs : 0); },
+    {{1, 7, 0}, [](const C& c) -> unsigned { return (c.optionBits & ~optDcs) | (dcsWritten(c) ? optDcs : 0); },
      [](C& c, unsigned v) { c.optionBits = (uint8_t)v; }},
     QM57_FIELD(C, stepBits, 2, 7, 0),
     {{3, 7, 0}, signalByte, readSignal},

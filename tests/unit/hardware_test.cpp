@@ -1,0 +1,327 @@
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "radio/layout.h"
+#include "radio/radio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class HardwareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hardware = Hardware();
+        std::memset(img, 0, sizeof img);
+    }
+    unsigned r(unsigned off) const { return (img[off] & 0x0F) * 256u + img[off + 1]; }
+    unsigned i15(unsigned off) const { return (img[off] & 0x7F) * 256u + img[off + 1]; }
+    unsigned char img[imageSize];
+};
+
+TEST_F(HardwareTest, ConstructorDefaults) {
+    EXPECT_EQ(hardware.band, 0);
+    EXPECT_EQ(hardware.stepSet, 0);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, 22.05);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 21.6);
+    EXPECT_EQ(hardware.injection, 0);
+    EXPECT_EQ(hardware.dcsData, 0x10);
+    EXPECT_EQ(hardware.scanPllB, 180);
+}
+
+TEST_F(HardwareTest, SetDefaultsPerBandAndIgnoresOthers) {
+    hardware.band = 1;
+    hardware.stepSet = 2;
+    hardware.injection = 1;
+    hardware.setDefaults(1);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 14.6);
+    EXPECT_EQ(hardware.stepSet, 0);
+    EXPECT_EQ(hardware.injection, 0);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
+    hardware.setDefaults(0);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, 22.05);
+    hardware.refFreq = 1.0;
+    hardware.setDefaults(2);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 1.0);
+}
+
+// Reference dividers R0..R3, including values whose double product lands
+// a hair below the whole count.
+TEST_F(HardwareTest, ReferenceDividers) {
+    struct Case {
+        double ref;
+        unsigned r0, r1, r2, r3;
+    } cases[] = {
+        {21.6, 540, 432, 1080, 2160},
+        {14.6, 365, 292, 730, 1460},
+        {16.08, 402, 321, 804, 1608},
+        {21.61, 540, 432, 1080, 2161},
+        {12.8, 320, 256, 640, 1280},
+    };
+    for (const Case& c : cases) {
+        hardware.refFreq = c.ref;
+        hardware.format(img);
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(r(165), c.r0);
+        EXPECT_EQ(r(169), c.r0);
+        EXPECT_EQ(r(173), c.r1);
+        EXPECT_EQ(r(177), c.r1);
+        EXPECT_EQ(r(181), c.r2);
+        EXPECT_EQ(r(185), c.r2);
+        EXPECT_EQ(r(189), c.r3);
+        EXPECT_EQ(r(193), c.r3);
+    }
+    hardware.refFreq = 21.61;
+    hardware.format(img);
+    hardware.extract(img);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 21.6);
+}
+
+TEST_F(HardwareTest, IfCountsAndBand) {
+    struct Case {
+        double firstIf;
+        unsigned i0, i1;
+        unsigned char b197, b198;
+        int band;
+    } cases[] = {
+        {22.05, 4410, 3528, 0x11, 0x3A, 0},
+        {44.25, 8850, 7080, 0x22, 0x92, 1},
+        {32.05, 6410, 5128, 0x19, 0x0A, 1},
+        {23.04, 4608, 3686, 0x12, 0x00, 1},
+        {23.035, 4607, 3685, 0x11, 0xFF, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstIf);
+        hardware.firstIf = c.firstIf;
+        hardware.band = 1 - c.band;
+        hardware.format(img);
+        EXPECT_EQ(i15(197), c.i0);
+        EXPECT_EQ(i15(199), c.i1);
+        EXPECT_EQ(img[197], c.b197);
+        EXPECT_EQ(img[198], c.b198);
+        hardware.extract(img);
+        EXPECT_EQ(hardware.band, c.band);
+        EXPECT_DOUBLE_EQ(hardware.firstIf, c.i0 * 5.0 / 1000.0);
+    }
+}
+
+TEST_F(HardwareTest, InjectionBitsAndFixedCounts) {
+    hardware.format(img);
+    EXPECT_EQ(img[201], 0x22);
+    EXPECT_EQ(img[202], 0x74);
+    EXPECT_EQ(img[203], 0x44);
+    EXPECT_EQ(img[204], 0xE8);
+    hardware.injection = 1;
+    hardware.format(img);
+    for (unsigned off : {197u, 199u, 201u, 203u}) EXPECT_TRUE(img[off] & 0x80) << off;
+    EXPECT_EQ(img[201], 0xA2);
+    EXPECT_EQ(img[202], 0x74);
+    EXPECT_EQ(img[203], 0xC4);
+    EXPECT_EQ(img[204], 0xE8);
+    hardware.injection = 0;
+    hardware.extract(img);
+    EXPECT_EQ(hardware.injection, 1);
+}
+
+TEST_F(HardwareTest, WideReferenceKeepsNeighbouringNibble) {
+    img[189] = 0xA0;
+    img[193] = 0x50;
+    hardware.refFreq = 40.96; // R3 = 4096 needs 13 bits
+    hardware.format(img);
+    EXPECT_EQ(img[189], 0xA0);
+    EXPECT_EQ(img[190], 0x00);
+    EXPECT_EQ(img[193], 0x50);
+}
+
+TEST_F(HardwareTest, SquelchFieldsStayInTheirBits) {
+    hardware.dcsData = 0x10; // receive inverted, transmit normal
+    hardware.sqRelease = 64; // 320 msec from the screen
+    hardware.noiseAttack = 16;
+    hardware.noiseHysteresis = 15;
+    hardware.sqDelay = 31;
+    hardware.stepSet = 3;
+    hardware.format(img);
+    EXPECT_EQ(img[205], 0x80 | 63);
+    EXPECT_EQ(img[206], 0x1F);
+    EXPECT_EQ(img[128], 0xC0 | 31);
+    hardware.extract(img);
+    EXPECT_EQ(hardware.sqRelease, 63);
+    EXPECT_EQ(hardware.noiseAttack, 1);
+    EXPECT_EQ(hardware.dcsData, 0x10);
+
+    hardware.dcsData = 0x01;
+    hardware.noiseAttack = 15;
+    hardware.format(img);
+    EXPECT_EQ(img[205] & 0xC0, 0x40);
+    EXPECT_EQ(img[206] >> 4, 15);
+    hardware.extract(img);
+    EXPECT_EQ(hardware.dcsData, 0x01);
+}
+
+TEST_F(HardwareTest, RoundTripAndForeignBytesKept) {
+    for (unsigned i = 0; i < imageSize; ++i) img[i] = (unsigned char)(i * 37 + 11);
+    std::vector<unsigned char> before(img, img + imageSize);
+    hardware.band = 1;
+    hardware.setDefaults(1);
+    hardware.injection = 1;
+    hardware.stepSet = 2;
+    hardware.sqDelay = 17;
+    hardware.dcsData = 0x11;
+    hardware.sqRelease = 40;
+    hardware.noiseAttack = 9;
+    hardware.noiseHysteresis = 4;
+    hardware.scanPllB = 77;
+    Hardware want = hardware;
+    hardware.format(img);
+
+    const unsigned owned[] = {128, 165, 166, 169, 170, 173, 174, 177, 178, 181, 182, 185, 186, 189, 190, 193, 194,
+                              197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 247};
+    for (unsigned i = 0; i < imageSize; ++i) {
+        bool mine = std::find(std::begin(owned), std::end(owned), i) != std::end(owned);
+        if (!mine) {
+            EXPECT_EQ(img[i], before[i]) << i;
+        }
+    }
+    for (unsigned off : {165u, 169u, 173u, 177u, 181u, 185u, 189u, 193u})
+        EXPECT_EQ(img[off] & 0xF0, before[off] & 0xF0) << off;
+
+    hardware = Hardware();
+    hardware.extract(img);
+    EXPECT_EQ(hardware.band, want.band);
+    EXPECT_EQ(hardware.stepSet, want.stepSet);
+    EXPECT_EQ(hardware.sqDelay, want.sqDelay);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, want.refFreq);
+    EXPECT_EQ(hardware.injection, want.injection);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, want.firstIf);
+    EXPECT_EQ(hardware.dcsData, want.dcsData);
+    EXPECT_EQ(hardware.sqRelease, want.sqRelease);
+    EXPECT_EQ(hardware.noiseAttack, want.noiseAttack);
+    EXPECT_EQ(hardware.noiseHysteresis, want.noiseHysteresis);
+    EXPECT_EQ(hardware.scanPllB, want.scanPllB);
+}
+
+TEST_F(HardwareTest, CheckFreq) {
+    struct Case {
+        int band, stepSet;
+        double in, out;
+        int code;
+    } cases[] = {
+        {0, 0, 120.0, 134.0, 1},
+        {0, 0, 200.0, 174.0, 1},
+        {1, 0, 406.05, 400.0, 1},
+        {1, 0, 406.0, 400.0, 1},
+        {1, 0, 406.1, 400.0, 1},
+        {1, 0, 406.1125, 406.1125, 1},
+        {0, 0, 150.0, 150.0, 1},
+        {0, 0, 146.5225, 146.525, 0},
+        {0, 1, 146.5225, 146.5225, 2},
+        {0, 2, 134.01125, 134.0125, 1},
+        {0, 2, 146.52125, 146.52125, 3},
+        {0, 0, 150.001, 150.005, 0},
+        {0, 0, 150.003, 150.005, 0},
+        {0, 3, 150.01, 150.01, 0},
+        {0, 3, 150.0125, 150.0125, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in << " band " << c.band << " set " << c.stepSet);
+        hardware.band = (uint8_t)c.band;
+        hardware.stepSet = (uint8_t)c.stepSet;
+        double f = c.in;
+        EXPECT_EQ(hardware.checkFreq(&f), c.code);
+        EXPECT_NEAR(f, c.out, 1e-9);
+    }
+}
+
+TEST_F(HardwareTest, ClockShifts) {
+    struct Case {
+        double f;
+        int opt, rx, tx;
+    } cases[] = {
+        {150.0, 1, 0, 0},   {150.009, 1, -1, -1}, {150.01, 0, -1, -1}, {150.99, 0, -1, -1},
+        {150.991, 1, -1, -1}, {451.5, 0, -1, -1},  {147.456, -1, 1, 1}, {146.52, -1, 1, -1},
+        {450.0, -1, 0, 1},  {150.02, -1, -1, 1},  {0.0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        double f = c.f;
+        if (c.opt >= 0) {
+            EXPECT_EQ(hardware.optClkShift(&f), c.opt);
+        }
+        if (c.rx >= 0) {
+            EXPECT_EQ(hardware.rxClkShift(&f), c.rx);
+        }
+        if (c.tx >= 0) {
+            EXPECT_EQ(hardware.txClkShift(&f), c.tx);
+        }
+    }
+}
+
+TEST_F(HardwareTest, SynthesizerGroups) {
+    struct Case {
+        int band, stepSet, injection;
+        double firstIf;
+        bool rx;
+        int code;
+        double f;
+        unsigned char group[6];
+    } cases[] = {
+        {0, 0, 0, 22.05, true, 1, 150.0, {0x00, 0x17, 0x67, 0xEE, 0x4F, 0xF8}},
+        {0, 0, 0, 22.05, false, 1, 134.04375, {0x70, 0x20, 0x60, 0xEE, 0x53, 0xC7}},
+        {1, 0, 0, 44.25, false, 1, 450.0, {0x00, 0x85, 0x40, 0xEE, 0x99, 0x40}},
+        {0, 0, 0, 22.05, true, 1, 0.0, {0, 0, 0, 0xEE, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        hardware.band = (uint8_t)c.band;
+        hardware.stepSet = (uint8_t)c.stepSet;
+        hardware.injection = (uint8_t)c.injection;
+        hardware.firstIf = c.firstIf;
+        unsigned char g[6] = {0x55, 0x55, 0x55, 0xEE, 0x55, 0x55};
+        hardware.encodeSynth(c.f, c.rx, c.code, g);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(g[i], c.group[i]) << "byte " << i;
+        double back = hardware.decodeSynth(g, c.rx, c.code);
+        EXPECT_NEAR(back, c.f == 0.0 ? hardware.bandDefaultFreq() : c.f, 1e-9);
+    }
+}
+
+TEST_F(HardwareTest, SynthesizerEmptyWordReadsAsBandDefault) {
+    // 491.52 MHz on the 5 kHz grid in UHF: N' has its low 16 bits zero.
+    hardware.band = 1;
+    hardware.setDefaults(1);
+    unsigned char g[6] = {};
+    hardware.encodeSynth(491.52, false, 0, g);
+    EXPECT_EQ(g[4], 0);
+    EXPECT_EQ(g[5], 0);
+    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, false, 0), 450.0);
+    hardware.band = 0;
+    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, false, 0), 150.0);
+}
+
+TEST_F(HardwareTest, SynthesizerRoundTripOverTheBands) {
+    struct Band {
+        int band, stepSet, injection;
+    } bands[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}, {0, 3, 1}, {1, 0, 0}, {1, 0, 1}, {1, 3, 0}};
+    for (const Band& b : bands) {
+        hardware.band = (uint8_t)b.band;
+        hardware.setDefaults(b.band);
+        hardware.stepSet = (uint8_t)b.stepSet;
+        hardware.injection = (uint8_t)b.injection;
+        for (double f = freqLO[b.band]; f <= freqHI[b.band]; f += 0.98765) {
+            double want = f;
+            int code = hardware.checkFreq(&want);
+            for (bool rx : {true, false}) {
+                unsigned char g[6] = {};
+                hardware.encodeSynth(want, rx, code, g);
+                if (g[4] == 0 && g[5] == 0) continue;
+                ASSERT_NEAR(hardware.decodeSynth(g, rx, code), want, 1e-6)
+                    << "band " << b.band << " set " << b.stepSet << " f " << want << " rx " << rx;
+            }
+        }
+    }
+}
+
+} // namespace
