@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,24 +88,25 @@ bool findItems(const std::string& dir, const std::string& mask, bool dirsOnly,
     out.clear();
     std::string where = dir.empty() ? "." : dir;
     DIR* d = opendir(where.c_str());
-    if (!d) return false;
-    while (struct dirent* de = readdir(d)) {
-        const char* name = de->d_name;
-        if (name[0] == '.') continue;   // hidden, ".", and ".." (added below)
-        if (!maskMatch(mask.c_str(), name)) continue;
-        struct stat st;
-        if (stat(joinPath(where, name).c_str(), &st) != 0) continue;   // dangling link
-        bool isDir = S_ISDIR(st.st_mode);
-        if (isDir != dirsOnly) continue;
-        if (!isDir && !S_ISREG(st.st_mode)) continue;
-        out.push_back(itemFrom(name, st));
+    if (d) {
+        while (struct dirent* de = readdir(d)) {
+            const char* name = de->d_name;
+            if (name[0] == '.') continue;   // hidden, ".", and ".." (added below)
+            if (!maskMatch(mask.c_str(), name)) continue;
+            struct stat st;
+            if (stat(joinPath(where, name).c_str(), &st) != 0) continue;   // dangling link
+            bool isDir = S_ISDIR(st.st_mode);
+            if (isDir != dirsOnly) continue;
+            if (!isDir && !S_ISREG(st.st_mode)) continue;
+            out.push_back(itemFrom(name, st));
+        }
+        closedir(d);
     }
-    closedir(d);
     if (dirsOnly && maskMatch(mask.c_str(), "..") && !isRoot(where)) {
         struct stat st;
         if (stat(joinPath(where, "..").c_str(), &st) == 0) out.push_back(itemFrom("..", st));
     }
-    return true;
+    return d != nullptr;
 }
 
 std::string currentDir() {
@@ -121,6 +123,28 @@ bool changeDir(const std::string& dir) {
         return false;
     }
     return chdir(dir.c_str()) == 0;
+}
+
+std::string matchName(const std::string& name) {
+    struct stat st;
+    if (name.empty()) return std::string();
+    if (stat(name.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? name : std::string();
+    size_t slash = name.rfind('/');
+    std::string where = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* d = opendir(where.c_str());
+    if (!d) return std::string();
+    std::string found;
+    while (struct dirent* de = readdir(d))
+        if (strcasecmp(de->d_name, base.c_str()) == 0) {
+            std::string path = slash == std::string::npos ? de->d_name : where + de->d_name;
+            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                found = path;
+                break;
+            }
+        }
+    closedir(d);
+    return found;
 }
 
 long long fileSize(const std::string& name) {

@@ -30,7 +30,8 @@ struct DirItem {
 // system gives them. With dirsOnly set only directories are reported (the
 // mask still applies); otherwise only files. ".." is reported among the
 // directories whenever `dir` is not the root, "." never. False when the
-// directory cannot be read (the list then holds nothing).
+// directory cannot be read (the list then holds at most "..", so a user
+// can still leave it).
 bool findItems(const std::string& dir, const std::string& mask, bool dirsOnly,
                std::vector<DirItem>& out);
 
@@ -47,6 +48,10 @@ std::string currentDir();
 // Makes `dir` the current directory; false (errno kept) when it cannot be
 // entered.
 bool changeDir(const std::string& dir);
+// The regular file `name` as it exists: as typed, or else the entry of its
+// directory that matches it case-insensitively (DOS names have no case);
+// "" when there is none.
+std::string matchName(const std::string& name);
 // Size of the regular file `name`, or -1 when there is none by that name.
 long long fileSize(const std::string& name);
 

@@ -1,0 +1,135 @@
+// The file dialog: the current directory in an editable path field, a
+// scrolling list of its subdirectories and of the files that match a mask,
+// a name field, the time and date of the file last picked, and "OK" and
+// "Cancel". Every change of directory made in it is the program's, and the
+// name it hands back is relative to the directory current when it ends.
+//
+// The list has 12 cells for a name. A name that does not fit them (longer,
+// or with characters the screen cannot show) is listed shortened, with the
+// mark 0xAF in it ("radio-p\xAF.zr5"); picking it picks the real name. The mark
+// cannot be typed, so a typed name never stands for a shortened one.
+#pragma once
+#include "tui/button.h"
+#include "tui/scroll.h"
+#include "tui/sedit.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Marks a listed name that only stands for a longer real name.
+constexpr unsigned char LONG_NAME_MARK = 0xAF;
+
+struct DirEntry {
+    uint8_t attrib = 0;    // 0x10 for a directory
+    uint16_t time = 0;     // DOS packed time
+    uint16_t date = 0;     // DOS packed date
+    uint32_t size = 0;
+    char name[13] = {};    // as listed and shown in the name field
+    std::string longName;  // the real name when `name` is its shortened form
+
+    bool isDir() const { return attrib & 0x10; }
+    const char* realName() const { return longName.empty() ? name : longName.c_str(); }
+};
+
+// The 12-cell form of a name: the name itself when it fits and shows, else
+// its start, the mark and its extension.
+std::string shortName(const std::string& name);
+
+class Directory {
+public:
+    static constexpr int MaxEntries = 250;
+
+    // Subdirectories (".." kept) sorted by name, then the files matching
+    // pattern sorted by name; at most MaxEntries in all, directories first.
+    Directory(const char* pattern, int attrib);
+    // Orders two entries by real name, character code by character code.
+    static int compare(const DirEntry& a, const DirEntry& b);
+
+    int16_t count = 0;
+    DirEntry entries[MaxEntries];
+};
+
+// The path field: edits a path in place, showing a long one as its root,
+// "..." and its end.
+class Path {
+public:
+    Path(int maxLen, int width, int insertMode, const char* attrs);
+
+    void gen_path();
+    void disp(int row, int col, int active);
+    int edit(int row, int col, int pos, int key);
+    bool abbreviated() const { return tail > 0; }
+
+    int16_t activeAttr = 0;
+    int16_t normalAttr = 0;
+    int16_t width = 0;
+    int16_t maxLen = 0;
+    int16_t len = 0;
+    int16_t cursorPos = 0;
+    int16_t insertMode = 1;
+    int16_t status = 0;
+    int tail = 0;            // first offset the cursor may reach
+    std::string shown;
+    std::string text;
+
+private:
+    int tailCol = 0;         // display column of the character at `tail`
+};
+
+class FileSelect : public zScreenArea, public zEventHandler {
+public:
+    FileSelect(int row, int col, const char* attrs, const char* warnAttrs, int mustExist, char* pattern,
+               int findAttr);
+    ~FileSelect() override;
+
+    // 1 with the chosen name (not empty) in `name`; 0 when cancelled.
+    int select(std::string& name);
+    // The same into a buffer of 13; a chosen name longer than 12 characters
+    // does not fit and gives 0 (use the form above to open such files).
+    int select(char* name);
+    int process_event(zEvent& ev, int& buttons) override;
+
+    void init();
+    void change_dir(const char* dir);
+    void change_active(int focus);
+    void disp_name();
+    void disp_files();
+    void disp_file(int index);
+    void disp_nr_files();
+    void modify(int line, int highlight);
+    void scroll(int down);
+    void update_vsb();
+
+    std::unique_ptr<Directory> dir;
+    std::unique_ptr<zScrollSpec> scrollSpec;
+    std::unique_ptr<zScrollbar> scrollBar;
+    std::unique_ptr<Path> pathField;
+    std::unique_ptr<zStringEditor> nameEditor;
+    std::unique_ptr<zButton> okButton, cancelButton;
+    int16_t disabledAttr = 0;
+    int16_t hotAttr = 0;
+    const char* warnAttrs = nullptr;
+    char* pattern = nullptr;
+    int16_t findAttr = 0;
+    int16_t mustExist = 0;
+    int16_t status = 0;
+    DirEntry entry;
+    int16_t line = 0;
+    int16_t topItem = 0;
+    int16_t focus = 0;
+
+    // Time of day (hundredths) of the last release on a list entry; 0 none.
+    static long lastClick;
+
+private:
+    bool exists(int l) const { return dir && topItem + l < dir->count; }
+    const DirEntry& at(int l) const { return dir->entries[topItem + l]; }
+    void moveCursor(int newLine);
+    void pickUnderCursor();
+    int nameChecks();
+    void cantFind();
+
+    char sbAttrs[6] = {};
+    char pathAttrs[6] = {};
+};
