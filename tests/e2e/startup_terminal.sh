@@ -29,9 +29,9 @@ if e2e_wait_for "Press Any Key to Continue"; then
     [[ "$colours" == *$'\e[37m'* && "$colours" == *$'\e[40m'* && "$colours" != *$'\e[39m'* &&
        "$colours" != *$'\e[49m'* ]] || e2e_fail "notice colours: $(printf %q "$colours")"
     # the hardware cursor stays where the cleared screen put it
-    [ "$(e2e_pane '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "0,0,1" ] ||
+    e2e_wait_pane '#{cursor_x},#{cursor_y},#{cursor_flag}' "0,0,1" ||
         e2e_fail "cursor: $(e2e_pane '#{cursor_x},#{cursor_y},#{cursor_flag}')"
-    [ "$(e2e_pane '#{mouse_sgr_flag}')" = 1 ] || e2e_fail "mouse reporting (SGR) not on"
+    e2e_wait_pane '#{mouse_sgr_flag}' 1 || e2e_fail "mouse reporting (SGR) not on"
     e2e_keys C-c
     sleep 0.3
     [ -e "$WORK/status" ] && e2e_fail "Ctrl-C ended the program"
@@ -52,7 +52,7 @@ for sig in TERM HUP QUIT SEGV; do
         e2e_fail "[$sig] exit status $(cat "$WORK/status"): the signal should end it"
     cmp -s "$WORK/before" "$WORK/after" ||
         e2e_fail "[$sig] terminal modes changed: $(cat "$WORK/before") -> $(cat "$WORK/after")"
-    [ "$(e2e_pane '#{alternate_on},#{mouse_any_flag},#{mouse_sgr_flag},#{cursor_flag}')" = "0,0,0,1" ] ||
+    e2e_wait_pane '#{alternate_on},#{mouse_any_flag},#{mouse_sgr_flag},#{cursor_flag}' "0,0,0,1" ||
         e2e_fail "[$sig] display not left: $(e2e_pane '#{alternate_on},#{mouse_any_flag},#{mouse_sgr_flag},#{cursor_flag}')"
 done
 
@@ -62,7 +62,7 @@ if e2e_wait_for "Bad Option"; then
     e2e_keys Enter
     e2e_wait_file "$WORK/after" || e2e_fail "[usage] did not end"
     cmp -s "$WORK/before" "$WORK/after" || e2e_fail "[usage] terminal modes changed"
-    [ "$(e2e_pane '#{alternate_on},#{mouse_any_flag}')" = "0,0" ] || e2e_fail "[usage] display not left"
+    e2e_wait_pane '#{alternate_on},#{mouse_any_flag}' "0,0" || e2e_fail "[usage] display not left"
 else
     e2e_fail "[usage] no usage screen"
 fi

@@ -55,7 +55,7 @@ for case in "${cases[@]}"; do
     else
         e2e_fail "[$args] did not end after a key"
     fi
-    [ "$(e2e_pane '#{alternate_on}')" = 0 ] || e2e_fail "[$args] terminal left in the full-screen display"
+    e2e_wait_pane '#{alternate_on}' 0 || e2e_fail "[$args] terminal left in the full-screen display"
 done
 
 e2e_done

@@ -7,6 +7,7 @@
 #   e2e_wait_for TEXT [SECONDS]    waits until TEXT shows in the window
 #   e2e_screen / e2e_screen_colours  the window's text / with SGR colours
 #   e2e_keys KEYS...               tmux send-keys
+#   e2e_wait_pane FORMAT VALUE     waits until a tmux pane format reads VALUE
 #   e2e_fail MESSAGE               prints the window and fails
 
 if ! command -v tmux >/dev/null 2>&1; then
@@ -67,6 +68,17 @@ e2e_wait_file() {
     local file="$1" limit="${2:-5}" i
     for ((i = 0; i < limit * 20; i++)); do
         [ -s "$file" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits until a tmux format of the pane (e.g. '#{cursor_x},#{cursor_y}')
+# reads EXPECTED: the program's output may reach tmux in more than one piece.
+e2e_wait_pane() {
+    local format="$1" expected="$2" limit="${3:-3}" i
+    for ((i = 0; i < limit * 20; i++)); do
+        [ "$(e2e_pane "$format")" = "$expected" ] && return 0
         sleep 0.05
     done
     return 1
