@@ -1,6 +1,7 @@
 #include "params/misc.h"
 
 #include "app/params.h"
+#include "channels/channel.h"
 #include "params/misc1.h"
 #include "params/option.h"
 #include "radio/layout.h"
@@ -24,8 +25,8 @@ constexpr unsigned micGains = sizeof micGainCode / sizeof micGainCode[0];
 #define TAG_FIELD(i)                                                                     \
     layout::Field<M> {                                                                   \
         layout::Bits{512 + (i), 7, 0},                                                   \
-            [](const M& o) -> unsigned { return (unsigned char)o.powerOnTag[i]; }, \
-            [](M& o, unsigned v) { o.powerOnTag[i] = (char)v; }         \
+            [](const M& o) -> unsigned { return convertTag((unsigned char)o.powerOnTag[i]); }, \
+            [](M& o, unsigned v) { o.powerOnTag[i] = getTag((unsigned char)v); }         \
     }
 
 const layout::Field<M> miscFields[] = {

@@ -1,5 +1,6 @@
 #include "params/scan.h"
 
+#include "channels/channel.h"
 #include "radio/layout.h"
 
 const char* const dwTab[11] = {"500", "750", "1000", "1250", "1500", "1750", "2000", "2250", "2500", "2750", "3000"};
@@ -13,7 +14,7 @@ ScanParams scan;
 
 namespace {
 using S = ScanParams;
-constexpr int groups = 10;
+
 
 // The home channel: its position in its group from 0, and its group from 0
 // (the whole byte is written; only bits 3-0 are read).
@@ -34,16 +35,47 @@ const layout::Field<S> scanFields[] = {
 };
 } // namespace
 
-unsigned char findGroup(unsigned char) { return 1; }
-unsigned char makeRelChan(unsigned char chan) { return chan; }
-unsigned makeAbsChan(unsigned, unsigned pos) { return pos; }
+unsigned char findGroup(unsigned char chan) {
+    unsigned sum = 0;
+    for (int g = 0; g < maxGroups; ++g) {
+        sum += channels.groupSize[g];
+        if (chan <= sum) return (unsigned char)(g + 1);
+    }
+    return maxGroups;
+}
+
+unsigned char makeRelChan(unsigned char chan) {
+    unsigned c = chan;
+    for (int g = 0; g < maxGroups; ++g) {
+        if (channels.groupSize[g] >= c) return (unsigned char)c;
+        c -= channels.groupSize[g];
+    }
+    return (unsigned char)c;
+}
+
+unsigned makeAbsChan(unsigned group, unsigned pos) {
+    // Groups past the tenth do not exist: their channels lie beyond all
+    // groups.
+    unsigned sum = pos;
+    for (unsigned g = 1; g < group && g <= maxGroups; ++g) sum += channels.groupSize[g - 1];
+    return sum;
+}
 
 ScanParams::ScanParams()
     : dwTimer(4), resume1(3), resume2(3), talkBack(0), revert(0), scanEdit(1), scanBeep(1), priBeep(1),
       homeScan(0), homeChannel(1), homeGroup(1) {}
 
 void ScanParams::fitHome() {
+    if (homeChannel > totalChans) homeChannel = (uint8_t)totalChans;
     if (homeChannel < 1) homeChannel = 1;
+    if (homeGroup < 1 || homeGroup > maxGroups || findGroup(homeChannel) != homeGroup) homeGroup = findGroup(homeChannel);
+}
+
+int ScanParams::setHomeChannel(int entry) {
+    if (entry > (int)totalChans) return 0;
+    homeChannel = (uint8_t)(entry < 1 ? 1 : entry);
+    homeGroup = findGroup(homeChannel);
+    return 1;
 }
 
 void ScanParams::format(unsigned char* img) {
@@ -56,7 +88,7 @@ void ScanParams::format(unsigned char* img) {
 void ScanParams::extract(const unsigned char* img) {
     homeGroup = (uint8_t)(layout::get(img, homeGroupBits) + 1);
     unsigned chan = makeAbsChan(homeGroup, layout::get(img, homePosByte) + 1);
-    homeChannel = (uint8_t)chan;
+    homeChannel = (uint8_t)(chan < totalChans ? chan : totalChans);
     fitHome();
     layout::extractAll(*this, img, scanFields);
 }

@@ -39,6 +39,11 @@ public:
     void extract(const unsigned char* img);
     bool operator==(const ScanParams&) const = default;
 
+    // A home channel typed on the scan screen. A number above totalChans is
+    // refused (result 0, nothing changes); 0 and negative numbers give the
+    // first channel. Result 1 when taken.
+    int setHomeChannel(int entry);
+
     // Keeps the home channel among the channels in use and its group the
     // one that holds it under the current group sizes (which the channel
     // allocation screen may have changed since the home channel was set).

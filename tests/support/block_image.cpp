@@ -9,6 +9,14 @@
 #include "params/scan.h"
 #include "signal/signal.h"
 
+#include <cstdio>
+
+std::string hexByte(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", v & 0xFF);
+    return buf;
+}
+
 ::testing::AssertionResult writesOnlyOwned(const std::function<void(unsigned char*)>& format,
                                            const Ownership& owned) {
     BlockImage zero{}, ones;
@@ -18,14 +26,14 @@
     for (std::size_t i = 0; i < blockImageSize; ++i) {
         unsigned char m = owned.mask[i];
         if (zero[i] & ~m)
-            return ::testing::AssertionFailure() << "byte " << i << " gets foreign bits 0x" << std::hex
-                                                 << (zero[i] & ~m & 0xFF) << " over 0x00";
+            return ::testing::AssertionFailure() << "byte " << i << " gets foreign bits " << hexByte(zero[i] & ~m)
+                                                 << " over 0x00";
         if ((ones[i] | m) != 0xFF)
-            return ::testing::AssertionFailure() << "byte " << i << " loses foreign bits 0x" << std::hex
-                                                 << (~ones[i] & ~m & 0xFF) << " over 0xFF";
+            return ::testing::AssertionFailure() << "byte " << i << " loses foreign bits " << hexByte(~ones[i] & ~m)
+                                                 << " over 0xFF";
         if ((zero[i] & m) != (ones[i] & m))
-            return ::testing::AssertionFailure() << "byte " << i << " depends on the background: 0x" << std::hex
-                                                 << unsigned(zero[i]) << " over 0x00, 0x" << unsigned(ones[i])
+            return ::testing::AssertionFailure() << "byte " << i << " depends on the background: "
+                                                 << hexByte(zero[i]) << " over 0x00, " << hexByte(ones[i])
                                                  << " over 0xFF";
     }
     return ::testing::AssertionSuccess();

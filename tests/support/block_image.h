@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <random>
+#include <string>
 
 constexpr std::size_t blockImageSize = 7296;
 using BlockImage = std::array<unsigned char, blockImageSize>;
@@ -35,6 +36,29 @@ BlockImage randomImage(std::mt19937& rng);
 
 // Copies `from`'s owned bits into `to`.
 void copyOwned(const BlockImage& from, BlockImage& to, const Ownership& owned);
+
+// "0x1F" for a byte in a failure message.
+std::string hexByte(unsigned v);
+
+// Extracts a block from src and formats it over a cleared image: its owned
+// bits must come back as they were read, and reading them again must give
+// the same object.
+template <class Block>
+::testing::AssertionResult survivesExtractAndFormat(const BlockImage& src, const Ownership& owned) {
+    Block block;
+    block.extract(src.data());
+    BlockImage out{}, expect{};
+    block.format(out.data());
+    copyOwned(src, expect, owned);
+    for (std::size_t i = 0; i < blockImageSize; ++i)
+        if (out[i] != expect[i])
+            return ::testing::AssertionFailure() << "byte " << i << " read as " << hexByte(expect[i])
+                                                 << ", written as " << hexByte(out[i]);
+    Block back;
+    back.extract(out.data());
+    if (!(back == block)) return ::testing::AssertionFailure() << "the written image reads as another object";
+    return ::testing::AssertionSuccess();
+}
 
 // The bits each block owns, from the image's region map.
 Ownership scanOwned();

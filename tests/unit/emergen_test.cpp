@@ -32,17 +32,8 @@ TEST_F(EmergenTest, WritesOnlyItsOwnBits) {
 TEST_F(EmergenTest, EveryImageValueSurvivesExtractAndFormat) {
     std::mt19937 rng(5);
     for (int round = 0; round < 200; ++round) {
-        BlockImage src = randomImage(rng), out{};
-        EmergenParams e;
-        e.extract(src.data());
-        e.format(out.data());
-        BlockImage expect{};
-        copyOwned(src, expect, emergenOwned());
-        ASSERT_EQ(out, expect) << "round " << round;
-
-        EmergenParams back;
-        back.extract(out.data());
-        ASSERT_EQ(back, e);
+        BlockImage src = randomImage(rng);
+        ASSERT_TRUE(survivesExtractAndFormat<EmergenParams>(src, emergenOwned())) << "round " << round;
     }
 }
 

@@ -163,17 +163,7 @@ TEST_F(FrontTest, EveryValidImageSurvivesExtractAndFormat) {
         for (unsigned at = 98; at <= 105; ++at) src[at] = validKeys[rng() % 21];
         src[106] = (unsigned char)((rng() % 14) << 4 | (src[106] & 0x0F));
         src[107] = (unsigned char)((rng() % 14) << 4 | rng() % 14);
-        FrontParams f;
-        f.extract(src.data());
-        BlockImage out{};
-        f.format(out.data());
-        BlockImage expect{};
-        copyOwned(src, expect, frontOwned());
-        ASSERT_EQ(out, expect) << "round " << round;
-
-        FrontParams back;
-        back.extract(out.data());
-        ASSERT_EQ(back, f);
+        ASSERT_TRUE(survivesExtractAndFormat<FrontParams>(src, frontOwned())) << "round " << round;
     }
 }
 
