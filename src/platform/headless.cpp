@@ -1,5 +1,7 @@
 #include "platform/headless.h"
 
+#include "platform/clock.h"
+
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -8,11 +10,6 @@
 #include <thread>
 
 namespace platform {
-
-static uint64_t steadyMs() {
-    using namespace std::chrono;
-    return (uint64_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 HeadlessConsole::HeadlessConsole(bool virtualClock, bool install)
     : virt(virtualClock), realStart(steadyMs()), installed(install) {
@@ -150,17 +147,10 @@ void HeadlessConsole::mouseSetPos(int x, int y) {
 
 uint64_t HeadlessConsole::monoMs() { return virt ? nowMs : steadyMs() - realStart; }
 
-uint32_t HeadlessConsole::ticks() { return uint32_t(double(monoMs()) * TICK_HZ / 1000.0); }
+uint32_t HeadlessConsole::ticks() { return ticksIn(monoMs()); }
 
 long HeadlessConsole::timeOfDay() {
-    if (!virt) {
-        std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count() % 1000;
-        return ((tm.tm_hour * 60L + tm.tm_min) * 60 + tm.tm_sec) * 100 + ms / 10;
-    }
+    if (!virt) return localTimeOfDay();
     return (startOfDay + long(nowMs / 10)) % 8640000L;
 }
 

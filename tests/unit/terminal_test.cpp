@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using platform::Terminal;
 using platform::video;
 namespace keys = platform::keys;
@@ -149,4 +151,46 @@ TEST(TerminalOpen, RefusesAnUnknownTerminalType) {
     std::string why;
     EXPECT_EQ(term.open(pty.slave(), pty.slave(), &why), -1);
     EXPECT_NE(why.find("no-such-terminal-type"), std::string::npos) << why;
+}
+
+// A long command that never waits for input still shows its progress:
+// reading the clock presents the page when RefreshMs have passed.
+TEST_F(TerminalOnPty, LongCommandStillShowsProgress) {
+    video().put(2, 2, 'P', 0x07);
+    uint64_t start = term.monoMs();
+    while (term.monoMs() - start < uint64_t(Terminal::RefreshMs) + 20) {
+    }
+    EXPECT_NE(pty.take().find('P'), std::string::npos);
+}
+
+TEST_F(TerminalOnPty, BellIsRateLimitedAndFollowsTheSoundSetting) {
+    for (int i = 0; i < 5; ++i) term.beep(1000, 10);   // one chirp: one bell
+    std::string out = pty.take();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 1) << out;
+    platform::setSoundEnabled(false);
+    usleep((platform::Bell::BellGapMs + 20) * 1000);
+    term.beep(1000, 10);
+    platform::setSoundEnabled(true);
+    out = pty.take();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 0) << out;
+}
+
+TEST(TerminalColours, EightColourTerminalShowsBrightAsBold) {
+    PtyTerminal pty(80, 25, "xterm");
+    Terminal term;
+    std::string why;
+    ASSERT_EQ(term.open(pty.slave(), pty.slave(), &why), 0) << why;
+    video().clear(0x07);
+    video().open();
+    term.present();
+    pty.take();
+    video().put(1, 1, 'B', 0x1E);   // yellow (bright brown) on blue
+    term.present();
+    std::string out = pty.take();
+    EXPECT_TRUE(out.find("\x1b[1m") != std::string::npos || out.find(";1m") != std::string::npos) << out;  // bold
+    EXPECT_NE(out.find("33"), std::string::npos) << out;         // brown/yellow
+    EXPECT_EQ(out.find("93"), std::string::npos) << out;         // no bright colour code
+    video().close();
+    term.present();
+    term.close();
 }
