@@ -29,11 +29,7 @@ BigMenu::BigMenu(int row, int col, int visible_, const char* attrs, zBitVec* all
     textWidth = int16_t(maxCol - 1);
     init(attrs, userSave ? 0 : 1, 0);
     if (error) return;
-    if (userSave) {
-        zEQ.hidemouse();
-        platform::video().readRect(top, left, bottom, right, userSave);
-        zEQ.showmouse();
-    }
+    if (userSave) menuKeepUnder(this, userSave);
     count = int16_t(itemsOf(data, items));
     visible = int16_t(maxRow - 1);
     topItem = 0;
@@ -55,20 +51,10 @@ BigMenu::BigMenu(int row, int col, int visible_, const char* attrs, zBitVec* all
 BigMenu::~BigMenu() {
     scrollBar.reset();
     scrollSpec.reset();
-    if (comments) {
-        clearComment(comments);
-        if (userSave) {
-            zEQ.hidemouse();
-            platform::video().writeRect(top, left, bottom, right, userSave);
-            zEQ.showmouse();
-        }
-    }
+    menuClose(this, comments, userSave);
 }
 
-bool BigMenu::choosable(int i) const {
-    if (i < 1 || i > count) return false;
-    return !allowed || allowed->test(unsigned(i - 1));
-}
+bool BigMenu::choosable(int i) const { return menuAllows(allowed, count, i); }
 
 void BigMenu::setBar() {
     if (scrollBar) scrollBar->set(count > visible ? topItem * 100 / (count - visible) : 0);

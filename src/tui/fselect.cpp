@@ -263,8 +263,7 @@ FileSelect::~FileSelect() {
     cancelButton.reset();
     nameEditor.reset();
     pathField.reset();
-    // The text cursor is shown again where the screen beneath had it.
-    cursor(curRow, curCol);
+    // The area puts the screen and the text cursor back as they were.
 }
 
 void FileSelect::init() {
@@ -349,6 +348,22 @@ void FileSelect::disp_name() {
     printf("%2d %s %4d", entry.date & 0x1F, monthName((entry.date >> 5) & 0xF), 1980 + (entry.date >> 9));
 }
 
+// A text field in attribute a: its single-line box of 3 rows from (row,
+// col), its text cells on the middle row, its label on the box's top line
+// with the hot letter after the "<".
+void FileSelect::drawField(int row, int col, int width, int textCol, int textLen, const char* label,
+                           int labelCol, int a) {
+    tmpattr(a);
+    box(1, row, col, 3, width);
+    rowcol(row + 1, textCol);
+    chat(textLen, a);
+    rowcol(row, labelCol);
+    puts(label);
+    rowcol(row, labelCol + 1);
+    chat(1, hotAttr);
+    normal();
+}
+
 void FileSelect::change_active(int f) {
     if (f == focus) return;
     zEQ.hidemouse();
@@ -364,27 +379,8 @@ void FileSelect::change_active(int f) {
     }
     rowcol(4, 6);
     chat(1, hotAttr);
-    // The name field: box, its 12 cells, "<Name>".
-    int na = f == 1 ? hotAttr : normalAttr;
-    tmpattr(na);
-    box(1, 4, 25, 3, 16);
-    rowcol(NAME_ROW, NAME_COL);
-    chat(NAME_LEN, na);
-    rowcol(4, 29);
-    puts("<Name>");
-    rowcol(4, 30);
-    chat(1, hotAttr);
-    // The path field: box, its 35 cells, "<Path>".
-    int pa = f == 2 ? hotAttr : normalAttr;
-    tmpattr(pa);
-    box(1, 1, 2, 3, 39);
-    rowcol(PATH_ROW, PATH_COL);
-    chat(PATH_WIDTH, pa);
-    rowcol(1, 5);
-    puts("<Path>");
-    rowcol(1, 6);
-    chat(1, hotAttr);
-    normal();
+    drawField(4, 25, 16, NAME_COL, NAME_LEN, "<Name>", 29, f == 1 ? hotAttr : normalAttr);
+    drawField(1, 2, 39, PATH_COL, PATH_WIDTH, "<Path>", 5, f == 2 ? hotAttr : normalAttr);
 
     focus = int16_t(f);
     if (f == 2) {

@@ -129,6 +129,8 @@ private:
     void pickUnderCursor();
     int nameChecks();
     void cantFind();
+    void drawField(int row, int col, int width, int textCol, int textLen, const char* label, int labelCol,
+                   int a);
 
     char sbAttrs[6] = {};
     char pathAttrs[6] = {};

@@ -42,13 +42,8 @@ zMenuSystem::~zMenuSystem() { popup.reset(); }
 void zMenuSystem::repaint() {
     normal();
     rowcol(0, 0);
-    for (int i = 0; i < titleCount && titleCol[i] < Video::Cols; ++i) {
-        // Titles past the screen's edge are cut, never wrapped.
-        std::string cell = std::string(titles[i] ? titles[i] : "") + " ";
-        cell.resize(size_t(std::min<int>(titleWidth[i], Video::Cols - titleCol[i])));
-        rowcol(0, titleCol[i]);
-        puts(cell.c_str());
-    }
+    for (int i = 0; i < titleCount; ++i)
+        putCells(this, 0, titleCol[i], std::string(titles[i] ? titles[i] : "") + " ");
     int end = titleCount ? titleCol[titleCount - 1] + titleWidth[titleCount - 1] : 0;
     if (end < Video::Cols) {
         rowcol(0, end);

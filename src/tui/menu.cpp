@@ -25,16 +25,22 @@ const char* menuComment(const zMenuData* data, int index) {
     return c ? c : "";
 }
 
+void putCells(zScreenArea* area, int row, int col, const std::string& text) {
+    zEQ.hidemouse();
+    for (size_t i = 0; i < text.size() && col + int(i) <= area->maxCol; ++i)
+        area->update(row, col + int(i), area->attr << 8 | (unsigned char)text[i]);
+    zEQ.showmouse();
+}
+
 void showComment(zScreenArea* area, const char* text) {
     if (!area) return;
-    int room = area->maxCol + 1;
-    std::string s(text ? text : "");
-    if (int(s.size()) > room) s.resize(size_t(room));
     area->normal();
-    area->rowcol(0, 0);
-    area->puts(s.c_str());
-    // A text that fills the line leaves the position on the next line.
-    if (int(s.size()) < room) area->cleareol();
+    putCells(area, 0, 0, text ? text : "");
+    int end = text ? int(std::strlen(text)) : 0;
+    if (end <= area->maxCol) {
+        area->rowcol(0, end);
+        area->cleareol();
+    }
     area->rowcol(0, 0);
 }
 
@@ -67,6 +73,29 @@ void clearComment(zScreenArea* area) {
     area->cleareop();
 }
 
+bool menuAllows(const zBitVec* allowed, int count, int item) {
+    if (item < 1 || item > count) return false;
+    return !allowed || allowed->test(unsigned(item - 1));
+}
+
+void menuKeepUnder(zScreenArea* m, platform::Cell* userSave) {
+    zEQ.hidemouse();
+    platform::video().readRect(m->top, m->left, m->bottom, m->right, userSave);
+    zEQ.showmouse();
+}
+
+void menuPutBack(zScreenArea* m, const platform::Cell* userSave) {
+    zEQ.hidemouse();
+    platform::video().writeRect(m->top, m->left, m->bottom, m->right, userSave);
+    zEQ.showmouse();
+}
+
+void menuClose(zScreenArea* m, zScreenArea* comments, const platform::Cell* userSave) {
+    if (!comments) return;
+    clearComment(comments);
+    if (userSave) menuPutBack(m, userSave);
+}
+
 zRectangle zMenu::rectFor(int row, int col, const zMenuData* data) {
     return zRectangle(row, col, (data ? data->count : 0) + 2, menuWidest(data) + 4);
 }
@@ -84,11 +113,7 @@ zMenu::zMenu(int row, int col, const char* attrs, zBitVec* allowed_, const zMenu
     userSave = userSave_;
     init(attrs, userSave ? 0 : 1, shadow);
     if (error) return;
-    if (userSave) {
-        zEQ.hidemouse();
-        platform::video().readRect(top, left, bottom, right, userSave);
-        zEQ.showmouse();
-    }
+    if (userSave) menuKeepUnder(this, userSave);
     current = int16_t(count + 1);
     for (int i = 1; i <= count; ++i)
         if (choosable(i)) {
@@ -101,21 +126,9 @@ zMenu::zMenu(int row, int col, const char* attrs, zBitVec* allowed_, const zMenu
     active = 1;
 }
 
-zMenu::~zMenu() {
-    if (comments) {
-        clearComment(comments);
-        if (userSave) {
-            zEQ.hidemouse();
-            platform::video().writeRect(top, left, bottom, right, userSave);
-            zEQ.showmouse();
-        }
-    }
-}
+zMenu::~zMenu() { menuClose(this, comments, userSave); }
 
-bool zMenu::choosable(int item) const {
-    if (item < 1 || item > count) return false;
-    return !allowed || allowed->test(unsigned(item - 1));
-}
+bool zMenu::choosable(int item) const { return menuAllows(allowed, count, item); }
 
 void zMenu::refresh() {
     for (int i = 1; i <= count; ++i) {
@@ -131,11 +144,9 @@ void zMenu::title(const char* text) {
     std::string t(text ? text : "");
     int room = std::max(0, textWidth - 2);
     if (int(t.size()) > room) t.resize(size_t(room));
-    int col = 1 + (textWidth - int(t.size()) - 2) / 2;
-    int keep = curRow;
-    rowcol(0, col);
+    rowcol(0, 1 + (textWidth - int(t.size()) - 2) / 2);
     puts(("[" + t + "]").c_str());
-    rowcol(keep, 1);
+    rowcol(0, 0);
 }
 
 void zMenu::modify(int item, int on) {

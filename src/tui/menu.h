@@ -15,6 +15,7 @@
 #include "tui/screen.h"
 
 #include <cstdint>
+#include <string>
 
 struct zMenuData {
     uint16_t count;                // number of items
@@ -27,6 +28,9 @@ struct zMenuData {
 int menuWidest(const zMenuData* data);
 // The item's comment, "" when there is none.
 const char* menuComment(const zMenuData* data, int index);
+// Writes text from (row, col) of the area in its attribute, cut at the
+// area's right edge (never wrapping or scrolling it).
+void putCells(zScreenArea* area, int row, int col, const std::string& text);
 // Writes text on the one-line comment area from its first cell, cut to the
 // area and cleared to its end.
 void showComment(zScreenArea* area, const char* text);
@@ -39,6 +43,15 @@ void menuSpot(zScreenArea* area, int row, uint16_t hot, int width, int attr);
 int menuHot(const zMenuData* data, int first, int count, char c);
 // Clears a comment area from its first cell to its end.
 void clearComment(zScreenArea* area);
+// Item i (from 1) of count can be chosen by the allowed vector (all can
+// when there is none).
+bool menuAllows(const zBitVec* allowed, int count, int item);
+// A caller's buffer takes the cells under the menu's box, or gives them back.
+void menuKeepUnder(zScreenArea* menu, platform::Cell* userSave);
+void menuPutBack(zScreenArea* menu, const platform::Cell* userSave);
+// What a closing menu does before its area goes: clears the comment area
+// and, with a caller's buffer, puts the screen back from it.
+void menuClose(zScreenArea* menu, zScreenArea* comments, const platform::Cell* userSave);
 
 class zMenu : public zScreenArea, public zEventHandler {
 public:

@@ -171,6 +171,37 @@ TEST_F(BigMenuTest, MouseChoosesTheLineUnderIt) {
     EXPECT_EQ(menu->select(0), CANCELLED);
 }
 
+TEST_F(BigMenuTest, ScrollBarArrowsAndSliderMoveTheWindow) {
+    make();
+    // Down arrow (row 17, the right frame column): one line, cursor line kept.
+    con.click(31, 17);
+    con.then([&] {
+        EXPECT_EQ(menu->topItem, 1);
+        EXPECT_EQ(lineText(1), "Item   2");
+        EXPECT_EQ(cursorLine(), 1);
+    });
+    con.click(31, 6);
+    con.then([&] { EXPECT_EQ(menu->topItem, 0); });
+    // The last track cell is 100 %: the last page.
+    con.click(31, 16);
+    con.then([&] {
+        EXPECT_EQ(menu->topItem, 188);
+        EXPECT_EQ(lineText(12), "Item 200");
+        EXPECT_EQ(sliderCell(), 10);
+    });
+    // Keys move the slider with the window.
+    con.key(keys::PgUp);
+    con.then([&] { EXPECT_LT(sliderCell(), 10); });
+    con.key(keys::Enter);
+    EXPECT_EQ(menu->select(0), 177);
+}
+
+TEST_F(BigMenuTest, TimerReachesTheCallerThroughTheScrollBar) {
+    make();
+    zEQ.set_timer(2);
+    EXPECT_EQ(menu->select(0), INTERRUPTED);
+}
+
 TEST_F(BigMenuTest, FewerItemsThanLines) {
     Items few(3);
     menu = std::make_unique<BigMenu>(5, 20, 12, attrs, nullptr, &few.data, status.get(), nullptr, 0);

@@ -206,6 +206,20 @@ TEST_F(MenuTest, CallersBufferHoldsTheScreenUnderTheMenu) {
     EXPECT_EQ(con.ch(4, 12), '#');
 }
 
+TEST_F(MenuTest, CommentFillingTheLineIsShownWholeAndALongerOneCut) {
+    std::string full(80, 'c'), longer = std::string(79, 'd') + "XYZ";
+    const char* texts[2] = {"One", "Two"};
+    const char* comments[2] = {full.c_str(), longer.c_str()};
+    const zMenuData d = {2, texts, comments, nullptr};
+    menu.reset();
+    menu = std::make_unique<zMenu>(3, 10, attrs, nullptr, &d, status.get(), nullptr, 0);
+    EXPECT_EQ(con.rowText(24), full);
+    con.key(keys::Down);
+    con.then([&] { EXPECT_EQ(con.rowText(24), longer.substr(0, 80)); });
+    con.key(keys::Esc);
+    EXPECT_EQ(menu->select(0), CANCELLED);
+}
+
 TEST_F(MenuTest, TitleIsCentredInBrackets) {
     make();
     menu->title("File");
