@@ -160,14 +160,12 @@ bool Terminal::openScreen() {
         leaveBytes = MouseOff;
         for (const char* cap : {"sgr0", "cnorm", "rmcup"})
             if (const char* s = capString(cap)) leaveBytes += s;
-    } else {
-        clearok(curscr, TRUE);   // coming back after endwin()
     }
+    // The window may have changed while the display was away.
+    applyResize();
     writeOut(MouseOn);
     screenOn = true;
-    fullRedraw = true;
     cursorVis = -1;
-    tooSmall = LINES < Video::Rows || COLS < Video::Cols;
     signals::setRestore(inFd, savedModes, outFd, leaveBytes.data(), leaveBytes.size());
     return true;
 }

@@ -131,6 +131,14 @@ TEST_F(TerminalOnPty, ClosingThePageGivesTheScreenBack) {
     std::string out = pty.take();
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
     EXPECT_NE(out.find("\x1b[?1006l"), std::string::npos);
+    // Opened again after the window shrank: the display notices.
+    pty.resize(70, 20);
+    term.present();   // waiting on the console (a password prompt) in between
+    video().open();
+    term.present();
+    out = pty.take();
+    EXPECT_NE(out.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(out.find("needs at least 80x25"), std::string::npos) << out;
 }
 
 TEST(TerminalOpen, RefusesWhatIsNotATerminal) {
