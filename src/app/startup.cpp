@@ -1,0 +1,47 @@
+#include "app/startup.h"
+
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "platform/backend.h"
+#include "radio/files.h"
+#include "radio/radio.h"
+#include "tui/eq.h"
+
+#include <chrono>
+#include <cstdint>
+
+void oneTimeStart() {
+    channels.init();
+    if (discRead(currFile)) extract(eepromData);
+    else currFile = "<NONE>";
+    firstRun = 0;
+    calibrateDelay();
+    zEQ.hidemouse();
+}
+
+void calibrateDelay() {
+    // The counter lives in memory and is read, incremented and compared on
+    // every turn, as in the delay loop that uses the result.
+    volatile int& counter = count_1ms;
+    counter = 0;
+    uint32_t t0 = platform::biosTicks();
+    for (;;) {
+        int before = counter;
+        counter = before + 1;
+        if (before >= 1000000) break;
+    }
+    // Up to the next tick edge. A clock that does not move (a virtual one)
+    // is given up after a quarter of a second of real time.
+    using Clock = std::chrono::steady_clock;
+    const auto giveUp = Clock::now() + std::chrono::milliseconds(250);
+    uint32_t t1 = platform::biosTicks(), t2 = t1;
+    bool frozen = false;
+    do {
+        counter = counter + 1;
+        t2 = platform::biosTicks();
+        if ((counter & 0xFFF) == 0 && Clock::now() > giveUp) frozen = true;
+    } while (t2 - t1 < 1 && !frozen);
+    int32_t elapsed = (int32_t)((t2 - t0) * 10000u / 182u);
+    if (elapsed < 1) elapsed = 250;
+    counter = counter / elapsed;
+}

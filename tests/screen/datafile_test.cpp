@@ -1,0 +1,140 @@
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "radio/files.h"
+#include "radio/radio.h"
+#include "support/tempdir.h"
+#include "support/tui_fixture.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+namespace keys = platform::keys;
+
+class DataFile : public TuiTest {
+protected:
+    void SetUp() override {
+        TuiTest::SetUp();
+        hardware = Hardware();
+        channels = Channels();
+        misc = MiscParams();
+        std::memset(eepromData, 0, imageSize);
+    }
+    // Runs `f` with the notice it shows read off the page (rows 9..12 at
+    // column 22, the notice being at row 8, column 20) and dismissed.
+    std::vector<std::string> noticeOf(const std::function<void()>& f) {
+        std::vector<std::string> lines;
+        con.then([&] {
+            for (int r = 9; r <= 12; ++r) {
+                std::string t = con.text(r, 22, 30);
+                t.erase(t.find_last_not_of(" \xB3") + 1);
+                lines.push_back(t);
+            }
+        });
+        con.key(keys::Esc);
+        f();
+        quiet();
+        return lines;
+    }
+    static Bytes fileOf(unsigned char fill, std::size_t size, double split) {
+        Bytes b(size, fill);
+        if (size >= dataFileSize) std::memcpy(b.data() + imageSize, &split, 8);
+        return b;
+    }
+    TempDir dir;
+};
+
+TEST_F(DataFile, SaveThenReadGivesTheSameImageAndSplit) {
+    for (std::size_t i = 0; i < imageSize; ++i) eepromData[i] = (unsigned char)(i * 7);
+    channels.channel[3].rxFreq = 146.525;
+    misc.defaultSplit = -4.6;
+    ASSERT_EQ(discWrite("radio.zr5"), fileWritten);
+    Bytes written = TempDir::read("radio.zr5");
+    ASSERT_EQ(written.size(), dataFileSize);
+    EXPECT_EQ(0, std::memcmp(written.data(), eepromData, imageSize));
+    const unsigned char split[8] = {0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x12, 0xC0}; // -4.6, low byte first
+    EXPECT_EQ(0, std::memcmp(written.data() + imageSize, split, 8));
+    // Bytes that format leaves alone come from what was loaded.
+    EXPECT_EQ(written[5], (unsigned char)(5 * 7));
+    EXPECT_EQ(written[7200], (unsigned char)(7200 * 7));
+
+    Bytes image(eepromData, eepromData + imageSize);
+    std::memset(eepromData, 0, imageSize);
+    misc.defaultSplit = 0;
+    dataEdited = 1;
+    ASSERT_EQ(discRead("radio.zr5"), 1);
+    EXPECT_EQ(Bytes(eepromData, eepromData + imageSize), image);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, -4.6);
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(con.beeps(), 0);
+}
+
+TEST_F(DataFile, SizesAccepted) {
+    struct Case {
+        std::size_t size;
+        double wantSplit;
+    } cases[] = {{7304, 2.5}, {7400, 2.5}, {7296, 9.0}, {7300, 9.0}};
+    for (const Case& c : cases) {
+        TempDir::write("f.zr5", fileOf((unsigned char)c.size, c.size, 2.5));
+        misc.defaultSplit = 9.0; // kept when the file ends inside the split
+        ASSERT_EQ(discRead("f.zr5"), 1) << c.size;
+        EXPECT_EQ(eepromData[100], (unsigned char)c.size);
+        EXPECT_DOUBLE_EQ(misc.defaultSplit, c.wantSplit) << c.size;
+    }
+}
+
+TEST_F(DataFile, MissingFileNoticeNamesTheFile) {
+    eepromData[10] = 0x5A;
+    dataEdited = 1;
+    int result = -1;
+    auto lines = noticeOf([&] { result = discRead("DEFAULTV.ZR5"); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Problem opening file", "    DEFAULTV.ZR5", "", "   Press any key"}));
+    EXPECT_EQ(eepromData[10], 0x5A);
+    EXPECT_EQ(dataEdited, 1);
+}
+
+TEST_F(DataFile, ShortFileIsRefusedAndChangesNothing) {
+    TempDir::write("short.zr5", fileOf(0x77, 7295, 0));
+    eepromData[10] = 0x5A;
+    misc.defaultSplit = 1.5;
+    dataEdited = 1;
+    int result = -1;
+    auto lines = noticeOf([&] { result = discRead("short.zr5"); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lines[0], "Problem reading from file");
+    EXPECT_EQ(eepromData[10], 0x5A);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, 1.5);
+    EXPECT_EQ(dataEdited, 1);
+}
+
+TEST_F(DataFile, ACaseDifferentNameFindsTheFile) {
+    TempDir::write("defaultv.zr5", fileOf(0x42, 7304, 0));
+    EXPECT_EQ(discRead("DEFAULTV.ZR5"), 1);
+    EXPECT_EQ(eepromData[0], 0x42);
+}
+
+TEST_F(DataFile, FailedSaveKeepsTheEarlierFile) {
+    Bytes earlier = fileOf(0x11, 7304, 3.0);
+    TempDir::write("radio.zr5", earlier);
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 5000; // the disk fills up in the middle of the image
+    setrlimit(RLIMIT_FSIZE, &small);
+    int result = discWrite("radio.zr5");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(result, fileNotWritten);
+    EXPECT_EQ(TempDir::read("radio.zr5"), earlier);
+    EXPECT_EQ(dir.entries().size(), 1u);
+    EXPECT_EQ(discWrite("nodir/radio.zr5"), fileNotOpened);
+}
+
+} // namespace
