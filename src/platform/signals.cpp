@@ -21,7 +21,7 @@ termios restoreModes;
 char restoreBytes[256];
 size_t restoreLen = 0;
 
-const int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS};
+const int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 void wake() {
     if (pipeFds[1] >= 0) {
@@ -78,6 +78,9 @@ void install() {
     for (int sig : fatalSignals) handle(sig, onFatal);
     handle(SIGINT, onInterrupt);
     handle(SIGWINCH, onResize);
+    // A printer command that went away makes writes fail with EPIPE (a
+    // device error the program reports) instead of ending the program.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void setRestore(int modesFd, const termios& modes, int outFd, const char* bytes, size_t n) {

@@ -2,6 +2,7 @@
 // the break key; a window change asks for a redraw. SIGTERM, SIGHUP,
 // SIGQUIT and the crashing signals give the terminal back in the state it
 // was found in (modes and screen), then end the process as the signal would.
+// SIGPIPE is ignored: a write to a printer command that ended fails instead.
 #pragma once
 #include <cstddef>
 #include <termios.h>
