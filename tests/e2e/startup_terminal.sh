@@ -37,13 +37,16 @@ if e2e_wait_for "Press Any Key to Continue"; then
     [ -e "$WORK/status" ] && e2e_fail "Ctrl-C ended the program"
     kill -0 "$(cat "$WORK/pid")" 2>/dev/null || e2e_fail "Ctrl-C killed the program"
     e2e_screen | grep -qF "QM57 may" || e2e_fail "Ctrl-C took the notice away"
+    kill -PIPE "$(cat "$WORK/pid")"
+    sleep 0.2
+    kill -0 "$(cat "$WORK/pid")" 2>/dev/null || e2e_fail "a broken pipe ended the program"
 else
     e2e_fail "no start-up notice"
 fi
 kill -TERM "$(cat "$WORK/pid")" 2>/dev/null
 
 # --- every ending gives the terminal back ---
-for sig in TERM HUP QUIT SEGV; do
+for sig in TERM HUP QUIT SEGV ABRT; do
     start_between_snapshots ""
     e2e_wait_for "Press Any Key" || { e2e_fail "[$sig] no notice"; continue; }
     kill -"$sig" "$(cat "$WORK/pid")"
