@@ -1,5 +1,6 @@
 // QM57: start-up, command line, manufacturer password and the start-up
 // notice; then the main screen until the user quits.
+#include "app/config.h"
 #include "app/globals.h"
 #include "app/qm57.h"
 #include "platform/settings.h"
@@ -17,14 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-// TODO(config): the colour sets and readConfig() come from app/config.h;
-// until it is in, the monochrome defaults (those of a first run) stand in.
-namespace {
-const char warning_atr[6] = {0x01, 0x70, 0x7F, 0x07, 0x0F, 0x00};
-const char download_atr[6] = {0x00, 0x07, 0x70, 0x07, 0x0F, 0x00};
-void readConfig() {}
-} // namespace
 
 namespace {
 
