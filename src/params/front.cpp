@@ -25,7 +25,7 @@ using F = FrontParams;
     layout::Field<F> {                                                                   \
         layout::Bits{(offset), (hi), (lo)},                                              \
             [](const F& o) -> unsigned { return o.toggleFn[pos]; },                      \
-            [](F& o, unsigned v) { o.toggleFn[pos] = v < 14 ? (uint8_t)v : 0; }          \
+            [](F& o, unsigned v) { o.toggleFn[pos] = v < toggleValues ? (uint8_t)v : 0; }          \
     }
 
 enum { kMonitor, kLamp, kSel1, kSel2, kA, kB, kC, kD };
@@ -78,7 +78,7 @@ void FrontParams::markUsed() {
     for (uint8_t k : keyCode)
         if (k >= 1 && k <= fnCount) fnUsed[k - 1] = 1;
     for (uint8_t t : toggleFn)
-        if (t >= 1 && t <= 13) fnUsed[toggArray[t - 1]] = 1;
+        if (t >= 1 && t < toggleValues) fnUsed[toggArray[t - 1]] = 1;
 }
 
 void FrontParams::format(unsigned char* img) {

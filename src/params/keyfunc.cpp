@@ -11,14 +11,14 @@ const char* const keyStr[21] = {
     "ACC 2           ",
 };
 
-const char* const togKeyStr[14] = {
+const char* const togKeyStr[toggleValues] = {
     "None            ", "Scan            ", "Dual Watch      ", "Lo Power        ",
     "Talkaround      ", "TX Save Off     ", "Encryption Off  ", "Follow-Me Scan  ",
     "Lock            ", "LCD Invert      ", "Group 1         ", "Group 2         ",
     "Group 3         ", "Follow-Me Scan2 ",
 };
 
-const uint8_t toggArray[13] = {2, 3, 4, 5, 6, 7, 19, 18, 17, 20, 21, 22, 23};
+const uint8_t toggArray[toggleValues - 1] = {2, 3, 4, 5, 6, 7, 19, 18, 17, 20, 21, 22, 23};
 
 static const char unknownFn[] = "Unknown         ";
 

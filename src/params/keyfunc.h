@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int keyCount = 8;     // [Monitor] [Lamp] [SEL1] [SEL2] [A] [B] [C] [D]
-constexpr int toggleCount = 3;  // positions A, middle, B
-constexpr int fnCount = 26;     // function-in-use flags, index = key code - 1
+constexpr int keyCount = 8;      // [Monitor] [Lamp] [SEL1] [SEL2] [A] [B] [C] [D]
+constexpr int toggleCount = 3;   // positions A, middle, B
+constexpr int fnCount = 26;      // function-in-use flags, index = key code - 1
+constexpr int toggleValues = 14; // toggle switch values 0..13
 
 // Key function codes with a meaning of their own.
 enum : uint8_t {
@@ -22,9 +23,9 @@ enum : uint8_t {
 // Names of key codes 0..18 at their code, ACC 1 and ACC 2 (25, 26) at 19, 20.
 extern const char* const keyStr[21];
 // Names of the toggle switch values 0..13.
-extern const char* const togKeyStr[14];
+extern const char* const togKeyStr[toggleValues];
 // The fnUsed index that toggle value t (1..13) occupies, at t - 1.
-extern const uint8_t toggArray[13];
+extern const uint8_t toggArray[toggleValues - 1];
 
 // Name of a key code or toggle value; a value that names no function
 // shows as "Unknown".

@@ -15,7 +15,6 @@ ScanParams scan;
 namespace {
 using S = ScanParams;
 
-
 // The home channel: its position in its group from 0, and its group from 0
 // (the whole byte is written; only bits 3-0 are read).
 constexpr layout::Bits homePosByte{60, 7, 0};

@@ -39,7 +39,7 @@ using P = SignalParams;
 
 constexpr unsigned aniAt = 258;
 constexpr unsigned emergencyAt = 266;
-constexpr unsigned dtmfAt = 274; // ten codes of 8 bytes
+constexpr unsigned dtmfAt = 274; // the DTMF codes, 8 bytes each
 constexpr unsigned codeBytes = 8;
 constexpr unsigned pageAt = 354; // ten codes of 2 bytes
 constexpr unsigned char noPage = 0xFF;
@@ -73,6 +73,9 @@ const layout::Field<P> twoToneModeFields[] = {
     QM57_FIELD(P, autoReset, 257, 6, 6),
     QM57_FIELD(P, groupCall, 257, 3, 2),
 };
+
+using ModeFields = layout::Field<P>[3];
+const ModeFields& modeFields(bool twoTone) { return twoTone ? twoToneModeFields : dtmfModeFields; }
 
 bool isDigitChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd') || c == '*' || c == '#';
@@ -139,6 +142,13 @@ void formatTonePage(unsigned char* out, const unsigned char* code, uint8_t userF
     out[1] = (unsigned char)(base + code[2]);
 }
 
+// A two-tone code in the user form: the stored absolute tone numbers.
+void setUserCode(unsigned char* code, const unsigned char* in) {
+    code[0] = toneGroupUser;
+    code[1] = in[0];
+    code[2] = in[1];
+}
+
 void extractDtmfPage(const unsigned char* in, unsigned char* code, uint8_t& decode) {
     if (in[0] == noPage && in[1] == noPage) {
         std::memcpy(code, "---", 4);
@@ -169,12 +179,9 @@ SignalParams::SignalParams()
 void SignalParams::format(unsigned char* img) {
     // Option ANI and an encryption device exclude each other.
     if (option.encryptionDevice == 0) aniType = 0;
-    layout::formatAll(*this, img, commonFields);
     bool twoTone = twoToneMode();
-    if (twoTone)
-        layout::formatAll(*this, img, twoToneModeFields);
-    else
-        layout::formatAll(*this, img, dtmfModeFields);
+    layout::formatAll(*this, img, commonFields);
+    layout::formatAll(*this, img, modeFields(twoTone));
 
     bool noPause = pauseCode[0] == '-';
     layout::put(img, noPauseBit, noPause);
@@ -182,7 +189,7 @@ void SignalParams::format(unsigned char* img) {
 
     putDigits(img, aniAt, aniCode);
     putDigits(img, emergencyAt, emergencyCode);
-    for (int i = 0; i < 10; ++i) putDigits(img, dtmfAt + codeBytes * i, dtmfCode[i]);
+    for (int i = 0; i < dtmfCodes; ++i) putDigits(img, dtmfAt + codeBytes * i, dtmfCode[i]);
 
     for (int i = 0; i < pageSlots; ++i) {
         unsigned char* out = img + pageAt + 2 * i;
@@ -194,19 +201,16 @@ void SignalParams::format(unsigned char* img) {
 }
 
 void SignalParams::extract(const unsigned char* img) {
-    layout::extractAll(*this, img, commonFields);
     bool twoTone = twoToneMode();
-    if (twoTone)
-        layout::extractAll(*this, img, twoToneModeFields);
-    else
-        layout::extractAll(*this, img, dtmfModeFields);
+    layout::extractAll(*this, img, commonFields);
+    layout::extractAll(*this, img, modeFields(twoTone));
 
     pauseCode[0] = layout::get(img, noPauseBit) ? '-' : digitToAscii(layout::get(img, pauseCharBits));
     pauseCode[1] = 0;
 
     getDigits(img, aniAt, aniCode);
     getDigits(img, emergencyAt, emergencyCode);
-    for (int i = 0; i < 10; ++i) getDigits(img, dtmfAt + codeBytes * i, dtmfCode[i]);
+    for (int i = 0; i < dtmfCodes; ++i) getDigits(img, dtmfAt + codeBytes * i, dtmfCode[i]);
 
     for (int i = 0; i < pageSlots; ++i) {
         const unsigned char* in = img + pageAt + 2 * i;
@@ -220,9 +224,7 @@ void SignalParams::extract(const unsigned char* img) {
             continue;
         }
         if (toneFormat == 1) {
-            code[0] = toneGroupUser;
-            code[1] = in[0];
-            code[2] = in[1];
+            setUserCode(code, in);
             continue;
         }
         unsigned j = toneGroupOf(in[0]), k = toneGroupOf(in[1]);
@@ -243,8 +245,6 @@ void SignalParams::extract(const unsigned char* img) {
             prev[2] = (unsigned char)(prev[2] + base);
         }
         toneFormat = 1;
-        code[0] = toneGroupUser;
-        code[1] = in[0];
-        code[2] = in[1];
+        setUserCode(code, in);
     }
 }

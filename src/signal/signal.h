@@ -7,6 +7,7 @@
 class zScreenArea;
 
 constexpr int codeLen = 15;  // digits of an ANI, emergency or DTMF code
+constexpr int dtmfCodes = 10;
 constexpr int pageSlots = 10;
 
 extern const char* const aniTypeStr[2];
@@ -35,7 +36,7 @@ char digitToAscii(unsigned code);
 
 class SignalParams {
 public:
-    char dtmfCode[10][16];   // 15 characters, '-' filled, NUL
+    char dtmfCode[dtmfCodes][16]; // 15 characters, '-' filled, NUL
     char aniCode[16];
     char emergencyCode[16];
     // DTMF mode: three digit characters and NUL ("---" = none).

@@ -59,6 +59,14 @@ TEST_F(MarketingTest, NumbersFromNibblesAboveNineAreWrittenBackAsRead) {
     }
 }
 
+TEST_F(MarketingTest, EveryStoredNumberSurvivesExtractAndFormat) {
+    for (unsigned v = 0; v < 0x10000; ++v) {
+        img[118] = (unsigned char)(v >> 8);
+        img[119] = (unsigned char)v;
+        ASSERT_TRUE(survivesExtractAndFormat<MarketingParams>(img, mktOwned())) << std::hex << v;
+    }
+}
+
 TEST_F(MarketingTest, AnEditedNumberIsWrittenInItsOwnDigits) {
     img[118] = 0xFF;
     img[119] = 0xFF;
