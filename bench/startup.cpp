@@ -1,8 +1,9 @@
 // The real program on a pseudo-terminal: time from start to its first box
-// (the start-up notice) on the terminal, CPU used while it waits there, and
-// its resident memory.
+// (the start-up notice) on the terminal, CPU used while it waits there (or,
+// with "main", on the main screen after a key has dismissed the notice),
+// and its resident memory.
 //
-//   build/bench/bench_startup [SECONDS]     (idle measurement, default 10)
+//   build/bench/bench_startup [SECONDS [main]]   (idle measurement, default 10 s)
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
@@ -71,6 +72,7 @@ void drain(int fd) {
 
 int main(int argc, char** argv) {
     int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    bool mainScreen = argc > 2 && std::strcmp(argv[2], "main") == 0;
     std::string program = std::string(QM57_BUILD_DIR) + "/qm57";
     char dir[] = "/tmp/qm57-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
@@ -94,6 +96,12 @@ int main(int argc, char** argv) {
     // Let it settle, then measure its CPU over the waiting period while
     // keeping the terminal drained.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (mainScreen) {
+        if (write(master, " ", 1) != 1) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        drain(master);
+        std::printf("measuring on the main screen\n");
+    }
     double c0 = cpuSeconds(pid);
     auto w0 = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - w0 < std::chrono::seconds(seconds)) {
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
     }
     double c1 = cpuSeconds(pid);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    std::printf("idle CPU on the waiting box     %8.3f %% of a core (%.0f s)\n", 100.0 * (c1 - c0) / wall, wall);
+    std::printf("idle CPU while waiting          %8.3f %% of a core (%.0f s)\n", 100.0 * (c1 - c0) / wall, wall);
     std::printf("resident memory                 %8ld KB\n", rssKb(pid));
 
     kill(pid, SIGTERM);
