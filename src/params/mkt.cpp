@@ -28,6 +28,11 @@ unsigned toBcd(int n) {
 
 MarketingParams::MarketingParams() : marketNumber(0), serialNo("9D010001"), swVersion("01.00"), marketBcd(0) {}
 
+void MarketingParams::setMarketNumber(int n) {
+    marketBcd = (uint16_t)toBcd(n);
+    marketNumber = (int16_t)bcdValue(marketBcd);
+}
+
 void MarketingParams::format(unsigned char* img) {
     unsigned raw = (unsigned)marketNumber == bcdValue(marketBcd) ? marketBcd : toBcd(marketNumber);
     layout::putBE(img, marketAt, 2, raw);

@@ -18,6 +18,10 @@ public:
     void extract(const unsigned char* img);
     bool operator==(const MarketingParams&) const = default;
 
+    // A number typed on the screen: limited to 0..9999 and written in its
+    // own digits from then on, even where it equals the number read.
+    void setMarketNumber(int n);
+
     // Serial number and software version in the main screen header.
     void dispParams();
 };

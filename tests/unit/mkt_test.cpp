@@ -67,25 +67,27 @@ TEST_F(MarketingTest, EveryStoredNumberSurvivesExtractAndFormat) {
     }
 }
 
-TEST_F(MarketingTest, AnEditedNumberIsWrittenInItsOwnDigits) {
-    img[118] = 0xFF;
-    img[119] = 0xFF;
-    MarketingParams m;
-    m.extract(img.data());
-    m.marketNumber = 1234;
-    m.format(img.data());
-    EXPECT_EQ(img[118], 0x12);
-    EXPECT_EQ(img[119], 0x34);
-
+TEST_F(MarketingTest, ATypedNumberIsWrittenInItsOwnDigits) {
     struct Case {
-        int number;
+        unsigned char read118, read119;
+        int typed;
         unsigned char b118, b119;
-    } limited[] = {{-5, 0x00, 0x00}, {12000, 0x99, 0x99}};
-    for (const Case& c : limited) {
-        m.marketNumber = (int16_t)c.number;
-        m.format(img.data());
-        EXPECT_EQ(img[118], c.b118) << c.number;
-        EXPECT_EQ(img[119], c.b119) << c.number;
+    } cases[] = {
+        {0xFF, 0xFF, 1234, 0x12, 0x34},
+        {0x0A, 0x00, 1000, 0x10, 0x00}, // read as 1000 from a nibble above 9, typed again
+        {0x00, 0x00, -5, 0x00, 0x00},
+        {0x00, 0x00, 12000, 0x99, 0x99},
+    };
+    for (const Case& c : cases) {
+        img[118] = c.read118;
+        img[119] = c.read119;
+        MarketingParams m;
+        m.extract(img.data());
+        m.setMarketNumber(c.typed);
+        BlockImage out{};
+        m.format(out.data());
+        EXPECT_EQ(out[118], c.b118) << c.typed;
+        EXPECT_EQ(out[119], c.b119) << c.typed;
     }
 }
 
