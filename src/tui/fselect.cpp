@@ -252,7 +252,6 @@ FileSelect::FileSelect(int row, int col, const char* attrs, const char* warnAttr
     }
     change_active(0);
     init();
-    zEQ.showmouse();
 }
 
 FileSelect::~FileSelect() {

@@ -72,6 +72,7 @@ void zMenuSystem::set_allowed(int index, zBitVec* v) {
 }
 
 int zMenuSystem::open(int index) {
+    if (!menus || !menus[index]) return HANDLED;
     close();
     activeMenu = int16_t(index);
     modify(index, 1);

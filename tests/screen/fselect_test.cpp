@@ -110,6 +110,44 @@ TEST_F(FileDialog, ListsDirectoriesFirstThenMatchingFilesInOrder) {
     EXPECT_EQ(con.text(17, 43, 6), "Cancel");
 }
 
+TEST_F(FileDialog, FocusMovesWithAltKeysAndClicks) {
+    open();
+    auto& v = platform::video();
+    EXPECT_EQ(con.attr(9, 12), HOT);     // list box corner
+    EXPECT_EQ(con.attr(6, 12), NORMAL);  // path box corner
+    EXPECT_FALSE(v.cursorVisible());
+    con.key(ALT_P);
+    con.then([&] {
+        EXPECT_EQ(con.attr(6, 12), HOT);
+        EXPECT_EQ(con.attr(9, 12), NORMAL);
+        EXPECT_EQ(con.attr(9, 22), NORMAL);   // the count follows the list's colour
+        EXPECT_EQ(v.cursorRow(), 7);
+        EXPECT_EQ(v.cursorCol(), 14 + int(root.size()));
+    });
+    con.key(ALT_N);
+    con.then([&] {
+        EXPECT_EQ(con.attr(9, 35), HOT);
+        EXPECT_EQ(con.attr(6, 12), NORMAL);
+        EXPECT_EQ(con.attr(9, 40), HOT);   // "N" of "<Name>"
+        EXPECT_EQ(v.cursorRow(), 10);
+        EXPECT_EQ(v.cursorCol(), 37);
+    });
+    con.key(0x2100);   // Alt-F
+    con.then([&] {
+        EXPECT_EQ(con.attr(9, 12), HOT);
+        EXPECT_FALSE(v.cursorVisible());
+    });
+    // A click in the name text focuses it with the cursor under the click.
+    con.click(39, 10);
+    con.then([&] {
+        EXPECT_EQ(fs->focus, 1);
+        EXPECT_EQ(v.cursorCol(), 39);
+    });
+    con.key(keys::Esc);
+    std::string name;
+    EXPECT_EQ(runSelect(name), 0);
+}
+
 TEST_F(FileDialog, EnterOnAFileChoosesItAndOnADirectoryEntersIt) {
     dir("sub");
     file("sub/inner.zr5");

@@ -111,6 +111,18 @@ TEST_F(MenuTest, HotLetterOfAnUnavailableItemIsRefused) {
     EXPECT_EQ(menu->select(0), CANCELLED);
 }
 
+TEST_F(MenuTest, AnItemWithoutAHotLetterIsNotChosenByAnExtendedKey) {
+    const char* texts[2] = {"Plain", "Hot"};
+    const uint16_t hot[2] = {0, 'H'};
+    const zMenuData d = {2, texts, nullptr, hot};
+    menu.reset();
+    menu = std::make_unique<zMenu>(3, 10, attrs, nullptr, &d, nullptr, nullptr, 0);
+    con.key(keys::F2);
+    con.key(keys::PgDn);
+    con.keys("h");
+    EXPECT_EQ(menu->select(0), 2);
+}
+
 TEST_F(MenuTest, NothingChoosableOnlyEscOrAClickEnds) {
     make(0);
     EXPECT_EQ(menu->current, 7);
