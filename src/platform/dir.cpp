@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,28 +122,6 @@ bool changeDir(const std::string& dir) {
         return false;
     }
     return chdir(dir.c_str()) == 0;
-}
-
-std::string matchName(const std::string& name) {
-    struct stat st;
-    if (name.empty()) return std::string();
-    if (stat(name.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? name : std::string();
-    size_t slash = name.rfind('/');
-    std::string where = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    DIR* d = opendir(where.c_str());
-    if (!d) return std::string();
-    std::string found;
-    while (struct dirent* de = readdir(d))
-        if (strcasecmp(de->d_name, base.c_str()) == 0) {
-            std::string path = slash == std::string::npos ? de->d_name : where + de->d_name;
-            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-                found = path;
-                break;
-            }
-        }
-    closedir(d);
-    return found;
 }
 
 long long fileSize(const std::string& name) {

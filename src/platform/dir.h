@@ -48,10 +48,6 @@ std::string currentDir();
 // Makes `dir` the current directory; false (errno kept) when it cannot be
 // entered.
 bool changeDir(const std::string& dir);
-// The regular file `name` as it exists: as typed, or else the entry of its
-// directory that matches it case-insensitively (DOS names have no case);
-// "" when there is none.
-std::string matchName(const std::string& name);
 // Size of the regular file `name`, or -1 when there is none by that name.
 long long fileSize(const std::string& name);
 

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/dir.h"
+#include "platform/files.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/link.h"
@@ -423,7 +424,8 @@ int FileSelect::nameChecks() {
         init();
         return 0;
     }
-    if (mustExist && platform::matchName(entry.realName()).empty()) {
+    // DOS names: the file may be there in another case.
+    if (mustExist && platform::fileSize(platform::findFile(entry.realName())) < 0) {
         cantFind();
         return 0;
     }
