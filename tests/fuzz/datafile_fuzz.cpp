@@ -1,0 +1,45 @@
+// Any file given to the program as a data file: read, taken into the
+// parameter objects, written back into the image, and the result read
+// and written once more.
+#include "channels/channel.h"
+#include "fuzz_support.h"
+#include "radio/files.h"
+#include "radio/radio.h"
+#include "tui/eq.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz::enterScratchDir();
+    platform::HeadlessConsole& con = fuzz::console();
+    fuzz::writeFile("fuzz.zr5", data, size);
+    bool tooShort = size < imageSize;
+    if (tooShort) con.key(platform::keys::Esc); // dismisses "Problem reading from file"
+    int ok = discRead("fuzz.zr5");
+    zEQ.flush(ALL_EVENTS);
+    fuzz::require(ok == !tooShort);
+    if (!ok) return 0;
+
+    extract(eepromData);
+    fuzz::require(totalChans >= 1 && totalChans <= maxChans);
+    unsigned sum = 0;
+    for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
+    fuzz::require(sum == totalChans);
+    for (int n = 0; n < maxChans; ++n) {
+        const Channel& c = channels.channel[n];
+        fuzz::require(c.subAudio <= subDcs);
+        fuzz::require((c.encTone & 0x7F) < toneCount(c.subAudio));
+        fuzz::require((c.decTone & 0x7F) < toneCount(c.subAudio));
+        fuzz::require(c.code() <= 10);
+        fuzz::require(std::strlen(c.tag) <= 8);
+    }
+    channels.initGroup();
+    fuzz::require(channels.firstChan >= 1 && channels.lastChan <= maxChans);
+
+    format(eepromData);
+    // The image is now one this program wrote: reading and writing it again
+    // must not touch memory it does not own.
+    extract(eepromData);
+    format(eepromData);
+    return 0;
+}
