@@ -1,4 +1,226 @@
 #include "app/qm57.h"
 
-// Placeholder until the main screen is in: quits at once.
-int qm57() { return 1; }
+#include "app/config.h"
+#include "app/configure.h"
+#include "app/criterr.h"
+#include "app/globals.h"
+#include "app/params.h"
+#include "app/screen.h"
+#include "app/startup.h"
+#include "channels/channel.h"
+#include "help/help.h"
+#include "params/emergen.h"
+#include "params/front.h"
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "params/mkt.h"
+#include "params/option.h"
+#include "params/scan.h"
+#include "platform/keytable.h"
+#include "platform/video.h"
+#include "radio/dump.h"
+#include "radio/filecmd.h"
+#include "radio/files.h"
+#include "radio/link.h"
+#include "radio/radio.h"
+#include "report/prnt.h"
+#include "signal/signal.h"
+#include "tui/notice.h"
+#include "tui/rtc.h"
+#include "tui/ztui.h"
+
+#include <memory>
+
+const char* const statusText =
+    " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus";
+short reset_vsb = 0;
+
+namespace {
+
+struct HelpRange {
+    int first, last, topic;
+};
+// Help requests on menu items; the topic of a range grows with the item.
+const HelpRange helpTopics[] = {
+    {0x181, 0x181, 2}, {0x182, 0x182, 3}, {0x184, 0x184, 4},   {0x186, 0x186, 5},
+    {0x281, 0x289, 7}, {0x381, 0x386, 20}, {0x581, 0x581, 30}, {0x582, 0x582, 31},
+    {0x681, 0x686, 40},
+};
+
+void hideCursor() { platform::video().setCursor(25, 0); }
+void showCursor() { channels.updateCursor(); }
+
+void writeLabels() {
+    platform::Video& v = platform::video();
+    v.attr = (uint8_t)main_atr[2];
+    hdrPrintf(2, 24, "QM57 for ZR-560 -- v %s%s", QM57_VERSION, QM57_MARKET);
+    v.attr = (uint8_t)main_atr[1];
+    static const char* const labels[4][3] = {
+        {"Serial No", "CH Step", "Privilege"},
+        {"Clock Index", "First IF", "File"},
+        {"Freq Band", "Ref XTAL", "COM Port"},
+        {"SW Version", "Split", "Printer"},
+    };
+    static const int cols[3] = {0, 28, 55};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) hdrPrintf(3 + r, cols[c], "%s", labels[r][c]);
+}
+
+enum Outcome { Stay, Rebuild, Quit };
+
+// The quit check: leaves at once when nothing changed since the last save
+// or load, otherwise asks.
+bool quitConfirmed() {
+    if (!dataEdited) return true;
+    channels.updateCursor();
+    zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 0);
+    return d.choice() != 0;
+}
+
+// Carries out one menu command; Rebuild when the frame must be built anew.
+Outcome dispatch(int code) {
+    switch (code) {
+    case 0x101: return discLoad() ? Rebuild : Stay;
+    case 0x102: discSave(); break;
+    case 0x104: printOut(); break;
+    case 0x106:
+        if (configure() == 1) return Rebuild;
+        break;
+    case 0x201:
+        bandXchg = 0;
+        // The hardware screen sets bandXchg when the user changed the band;
+        // currFile then names that band's default file.
+        if (bandXchg) {
+            if (discRead(currFile)) {
+                extract(eepromData);
+                channels.initGroup();
+                channels.title();
+            } else {
+                currFile = "            ";
+            }
+        }
+        channels.drawMainPage();
+        break;
+    // The parameter screens of these commands come with their blocks.
+    case 0x202: case 0x203: case 0x204: case 0x205: case 0x206: case 0x207: case 0x208:
+    case 0x209: case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
+        break;
+    case 0x401: help.display(500); break;
+    case 0x402: showAbout(); break;
+    case 0x501: case 0x502: break;
+    case 0x601: case 0x602: case 0x603: case 0x604: case 0x605: case 0x606: break;
+    default: break;   // separators, items chosen with Space
+    }
+    return Stay;
+}
+
+} // namespace
+
+int menuHelpTopic(int code) {
+    for (const HelpRange& h : helpTopics)
+        if (code >= h.first && code <= h.last) return h.topic + (code - h.first);
+    return -1;
+}
+
+void showAbout() {
+    zNotice n(6, 18, warning_atr,
+              "           QM57 for ZR-560\n"
+              "     Programming tool  v 1.20(USA)\n"
+              "\n"
+              "  Dealer and factory programming of the\n"
+              "    ZR-560 portable FM transceiver\n"
+              "\n"
+              "   QM57 development team, all rights\n"
+              "  reserved. Press any key to continue.",
+              1);
+    n.wait();
+}
+
+void dispParams() {
+    platform::Video& v = platform::video();
+    v.attr = (uint8_t)main_atr[4];
+    hardware.dispParams();
+    mkt.dispParams();
+    misc.dispParams();
+    hdrPrintf(4, 12, "%d", count_1ms);
+    hdrPrintf(3, 66, "%-12s", privilege == 1 ? "Manufacturer" : "Dealer");
+    // The field holds 14 characters; a longer path shows its end.
+    std::string name = currFile;
+    for (char& c : name) c = (char)std::tolower((unsigned char)c);
+    if (name.size() > 14) name = "<" + name.substr(name.size() - 13);
+    hdrPrintf(4, 66, "%-14s", name.c_str());
+    hdrPrintf(5, 66, "COM%d", comPort + 1);
+    hdrPrintf(6, 66, "LPT%d", lpt + 1);
+}
+
+int qm57() {
+    zCEHandler ceh(crit_err_handler);
+    if (firstRun) startupOnce();
+    reset_vsb = 1;
+
+    std::unique_ptr<zTUI> tui(new zTUI(scr_spec, msg_spec, menuSpecFor(option.subCpu), statusText,
+                                       nullptr, nullptr));
+    zEvent ev(NO_EVENT, 0, 0, 0, 0);
+    int redraw = 1;
+    hideCursor();
+    std::unique_ptr<zRTClock> clock(new zRTClock(0, 70, (uint8_t)menu1_atr[1]));
+
+    writeLabels();
+    channels.initGroup();
+    channels.title();
+    channels.drawMainPage();
+    dispParams();
+
+    int result = 0;
+    for (;;) {
+        showCursor();
+        int buttons = 0;
+        int r = tui->source(ev, buttons, redraw);
+        if (r == INTERRUPTED || r == CANCELLED) continue;
+        if (r == IGNORED) {
+            redraw = 1;
+            if (ev.type == KEY_EVENT) {
+                uint16_t key = (uint16_t)ev.code;
+                if (key == platform::keys::F1) channels.help();
+                else if (key == platform::keys::F2) channels.incGroup();
+                else if (key == platform::keys::ShiftF9) dumpData();
+                else if (key == platform::keys::CtrlF1) {
+                    if (quitConfirmed()) {
+                        result = 1;
+                        break;
+                    }
+                    dispParams();
+                } else channels.process_event(ev);
+            } else {
+                if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
+                int s = channels.scroll(ev, buttons);
+                if (s == IGNORED || s == CANCELLED) channels.process_event(ev);
+            }
+            continue;
+        }
+        if (r < 0) continue;
+        if (r & 0x80) {
+            int topic = menuHelpTopic(r);
+            if (topic >= 0) help.display(topic);
+            continue;
+        }
+        hideCursor();
+        Outcome o = dispatch(r);
+        if (o == Rebuild) {
+            if (r != 0x106) cpuChange = 0;   // a new configuration keeps it
+            break;
+        }
+        if (r == 0x108) {
+            if (quitConfirmed()) {
+                result = 1;
+                break;
+            }
+        }
+        dispParams();
+        redraw = 1;
+    }
+    clock.reset();
+    tui.reset();
+    ceh.previous();
+    return result;
+}

@@ -1,5 +1,20 @@
-// The main screen: builds the application frame and runs it until the
-// user quits (1) or the frame must be built again (0).
+// The main screen: menu bar with clock, header of radio values and program
+// settings, the channel list of the current group, and the status line.
 #pragma once
 
+constexpr const char* QM57_VERSION = "1.20";
+constexpr const char* QM57_MARKET = "(USA)";
+extern const char* const statusText;
+
+// Tells the channel list to make a new scroll bar at its next title.
+extern short reset_vsb;
+
+// One activation of the main screen: 0 when the frame must be built again
+// (a new sub CPU setting or a new configuration), 1 when the user quit.
 int qm57();
+
+// The About box.
+void showAbout();
+
+// The help topic of a help request from the menus, or -1 when there is none.
+int menuHelpTopic(int code);

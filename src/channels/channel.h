@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class zScrollbar;
+struct zEvent;
 
 constexpr int maxChans = 200;
 constexpr int maxGroups = 10;
@@ -75,6 +76,10 @@ public:
     int scanMode() const { return (status & statusScanMask) >> statusScanShift; }
     // The signalling code 0..10 (0 none).
     int code() const { return signalBits & 0x10 ? signalBits & 0x0F : 0; }
+
+    // The channel list's row and row editor (chan_ev.cpp).
+    void drawChan();
+    int edit(zEvent& ev);
 };
 
 constexpr int recordSize = 32;
@@ -115,6 +120,30 @@ public:
     int totalActiveChan() const;
     // Absolute number of the first channel of group g (0..9).
     int groupStart(int g) const;
+
+    // The channel list of the main screen (chan_ev.cpp).
+    void title();
+    void drawMainPage();
+    void dispOneChan(int index);
+    void scroll_up();
+    void scroll_down();
+    int process_event(zEvent& ev);
+    int scroll(zEvent& ev, int buttons);
+    void cursorUp();
+    void cursorDown();
+    void pageUp();
+    void pageDown();
+    void updateCursor();
+    void vsbUpdate();
+    void incPriority();
+    void incGroup();
+    void help();
+
+private:
+    void togglePriority();
+    void editCursorChannel(zEvent& ev);
+    int listKey(zEvent& ev);
+    int listMouse(zEvent& ev);
 };
 
 constexpr uint8_t groupVts = 0x01;

@@ -1,0 +1,560 @@
+#include "channels/chan_ev.h"
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/qm57.h"
+#include "channels/channel.h"
+#include "channels/editor.h"
+#include "help/help.h"
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "params/option.h"
+#include "platform/backend.h"
+#include "platform/keytable.h"
+#include "platform/video.h"
+#include "radio/link.h"
+#include "signal/signal.h"
+#include "tui/bitvec.h"
+#include "tui/bmenu.h"
+#include "tui/eq.h"
+#include "tui/menu.h"
+#include "tui/notice.h"
+#include "tui/scroll.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace keys = platform::keys;
+
+namespace {
+
+// Lines 8..11 of the list; column 78 names the signalling column by the
+// fitted sub CPU.
+const char* const headerLines[4] = {
+    "                                                       Pwr               E L    ",
+    "    P W                                                Sav        T    A n oO S ",
+    "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu I ",
+    "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt G ",
+};
+const char sigColSubsig[] = " SIG", sigCol2Tone[] = "2Ton", sigColPage[] = "Page";
+
+int subCpu() { return option.subCpu; }
+
+// A table entry, or a marker for an index the table does not have.
+const char* entry(const char* const* tab, unsigned n, unsigned i, const char* unknown) {
+    return i < n ? tab[i] : unknown;
+}
+
+void putText(int row, int col, const char* s, uint8_t attr) {
+    platform::Video& v = platform::video();
+    zEQ.hidemouse();
+    for (; *s; ++s, ++col) v.put(row, col, (unsigned char)*s, attr);
+    zEQ.showmouse();
+}
+
+bool isStep(const zEvent& ev) {
+    return (ev.type == KEY_EVENT && (uint16_t)ev.code == keys::Space) ||
+           (ev.type == MOUSE_EVENT && ev.code == RIGHT_DOWN);
+}
+
+void beep1800() { platform::backend().beep(1800, 100); }
+
+} // namespace
+
+std::string channelRowText(const Channel& ch, int n) {
+    char buf[128];
+    int len = std::snprintf(buf, sizeof buf, "%3d %s%s%-8.8s %9.5f ", n,
+                            channels.groupPriority[channels.currGroup] == n ? "P " : "- ",
+                            (ch.modeBits & 0x08) ? "N " : "W ", ch.tag, ch.rxFreq);
+    if (ch.modeBits & 0x20) len += std::snprintf(buf + len, sizeof buf - len, "---.----- ");
+    else len += std::snprintf(buf + len, sizeof buf - len, "%9.5f ", ch.txFreq);
+
+    unsigned dec = ch.decTone & 0x7F, enc = ch.encTone & 0x7F;
+    if (ch.subAudio == 1)
+        len += std::snprintf(buf + len, sizeof buf - len, "CTCSS %s %s ",
+                             entry(ctcssTab, 51, dec, "  ???"), entry(ctcssTab, 51, enc, "  ???"));
+    else if (ch.subAudio == 2)
+        len += std::snprintf(buf + len, sizeof buf - len, "DCS     %s   %s ",
+                             entry(dcsTab, 107, dec, "???"), entry(dcsTab, 107, enc, "???"));
+    else len += std::snprintf(buf + len, sizeof buf - len, "----- ----- ----- ");
+
+    int sq = ch.tuning[1] & 0x0F, mag = sq & 7;
+    len += std::snprintf(buf + len, sizeof buf - len, "%s %s %s %s %s %s %c%d %s %s %s ",
+                         tickStr[ch.decTone >> 7], tickStr[ch.encTone >> 7],
+                         pwrStr[(ch.modeBits >> 2) & 1], entry(pwrLoStr, 3, ch.modeBits & 3, "L?"),
+                         scanStr[(ch.status >> 4) & 3], tickStr[(ch.optionBits >> 2) & 1],
+                         mag == 0 ? ' ' : ((sq & 8) ? '-' : '+'), mag, tickStr[ch.signalBits >> 7],
+                         tickStr[(ch.modeBits >> 4) & 1], entry(lockStr, 3, ch.optionBits & 3, "??"));
+    int code = ch.signalBits & 0x0F;
+    bool noSig = code == 0 || (subCpu() == 0 && option.dtmfReceiver == 1);
+    if (noSig) len += std::snprintf(buf + len, sizeof buf - len, "-");
+    else len += std::snprintf(buf + len, sizeof buf - len, "%d", code == 10 ? 0 : code % 10);
+    std::string row(buf, len > 0 ? size_t(len) : 0);
+    row.resize(79, ' ');
+    return row;
+}
+
+// ---- Channel: drawing and the row editor -------------------------------
+
+void Channel::drawChan() {
+    platform::Video& v = platform::video();
+    int n = int(this - channels.channel) + 1;
+    uint8_t a = (uint8_t)((status & 1) ? channel_atr[1] : channel_atr[3]);
+    putText(v.writeRow, v.writeCol, channelRowText(*this, n).c_str(), a);
+}
+
+namespace {
+
+// Steps a two-bit level 0 -> 1 -> 2 -> 0; a value with bit 1 set goes to 0.
+unsigned char nextLevel(unsigned char bits) { return (bits & 2) ? 0 : (unsigned char)(bits + 1); }
+
+// The signalling code after c, skipping empty paging slots; c itself when
+// no other code is defined.
+int nextSignalCode(int c) {
+    if (c >= 10) return 0;
+    int n = c + 1;
+    if (subCpu() == 1) {
+        while (n <= 10 && signalling.pageCode[n - 1][0] == 0) ++n;
+    } else if (subCpu() != 2) {
+        while (n <= 10 && signalling.pageCode[n - 1][0] == '-') ++n;
+    }
+    return n > 10 ? 0 : n;
+}
+
+// A new transmit frequency: onto the band and the grid, its step code, the
+// TX clock shift (VHF only) and the fine-tuning values.
+void checkTx(Channel& c) {
+    int step = hardware.checkFreq(&c.txFreq);
+    c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
+    if (hardware.band == bandVhf)
+        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
+    c.setFineTxData(&c.txFreq);
+}
+
+int enterTx(Channel& c, int row, int col, int key) {
+    Freq_editor ed(9, 0);
+    int r = ed.edit(row, col, &c.txFreq, key);
+    checkTx(c);
+    return r;
+}
+
+// Receive entry: the channel is enabled, and the transmit frequency
+// follows the receive frequency by the default split, also after Esc.
+int enterRx(Channel& c, int row, int col, int key) {
+    c.status |= statusEnabled;
+    Freq_editor ed(9, 0);
+    int r = ed.edit(row, col, &c.rxFreq, key);
+    int step = hardware.checkFreq(&c.rxFreq);
+    c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
+    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
+                             (hardware.rxClkShift(&c.rxFreq) << 5));
+    c.setFineRxData(&c.rxFreq);
+    if (c.rxFreq != 0.0) {
+        c.txFreq = c.rxFreq + misc.defaultSplit;
+        checkTx(c);
+    }
+    return r;
+}
+
+// The tone list of the decode or encode column.
+void chooseTone(Channel& c, bool decode) {
+    uint8_t& tone = decode ? c.decTone : c.encTone;
+    bool dcs = c.subAudio == subDcs;
+    if (!dcs && (tone & 0x7F) > 50) tone &= 0x80;
+    static const zMenuData ctcssData = {51, ctcssTab, nullptr, nullptr};
+    static const zMenuData dcsData = {107, dcsTab, nullptr, nullptr};
+    // Every tone and every code can be chosen.
+    zBitVecX allowed(107);
+    for (unsigned i = 0; i < allowed.size(); ++i) allowed.set(i);
+    int r;
+    {
+        BigMenu list(9, decode ? 45 : 50, dcs ? 12 : 10, menu3_atr, &allowed,
+                     dcs ? &dcsData : &ctcssData, nullptr, nullptr, 0);
+        list.title(const_cast<char*>(dcs ? "DCS" : "CTCSS"));
+        r = list.select((tone & 0x7F) + 1);
+    }
+    int count = dcs ? 107 : 51;
+    if (r < 1 || r > count) return;
+    tone = (unsigned char)((tone & 0x80) | (r - 1));
+    if (decode && (c.encTone & 0x7F) == 0) c.encTone = (uint8_t)((c.encTone & 0x80) | (r - 1));
+}
+
+} // namespace
+
+int Channel::edit(zEvent& ev) {
+    dataEdited = 1;
+    int row = LIST_FIRST_ROW + (channels.cursorChan + 1 - channels.topChan);
+    int col = channels.colPos[channels.cursorCol];
+    platform::video().attr = (uint8_t)channel_atr[2];
+    bool step = isStep(ev);
+    bool key = ev.type == KEY_EVENT;
+    int keyCode = key ? (uint16_t)ev.code : 0;
+    int result = 1;
+
+    switch (channels.cursorCol) {
+    case 0:
+        if (step && !((status & 1) && channels.cursorChan == 0)) status ^= 1;
+        break;
+    case 2: if (step) modeBits ^= 0x08; break;
+    case 3:
+        if (key) {
+            TagEditor ed(8, 0);
+            ed.edit(row, col, tag, keyCode);
+        }
+        break;
+    case 4:
+        if (key) result = enterRx(*this, row, col, keyCode);
+        break;
+    case 5:
+        if (step) modeBits ^= 0x20;
+        else if (key) result = enterTx(*this, row, col, keyCode);
+        break;
+    case 6:
+        if (!step) break;
+        if (subAudio == 2) {
+            subAudio = 0;
+            signalBits &= (unsigned char)~0x60;
+            decTone &= 0x80;
+            encTone &= 0x80;
+        } else {
+            ++subAudio;
+        }
+        if (subAudio != 2 && ((decTone & 0x7F) > 50 || (encTone & 0x7F) > 50)) {
+            decTone &= 0x80;
+            encTone &= 0x80;
+        }
+        break;
+    case 7:
+    case 8: {
+        if (subAudio == 0) break;
+        unsigned char& tone = channels.cursorCol == 7 ? decTone : encTone;
+        if (step) chooseTone(*this, channels.cursorCol == 7);
+        // The complement pairs are DCS codes; a CTCSS tone has none.
+        else if (keyCode == keys::F3 && subAudio == 2 && (tone & 0x7F) < 107)
+            tone = (unsigned char)((tone & 0x80) | dcsComplement[tone & 0x7F]);
+        break;
+    }
+    case 9: if (step) decTone ^= 0x80; break;
+    case 10: if (step) encTone ^= 0x80; break;
+    case 11: if (step) modeBits ^= 0x04; break;
+    case 12: if (step) modeBits = (unsigned char)((modeBits & ~3) | nextLevel(modeBits & 3)); break;
+    case 13:
+        if (step) status = (unsigned char)((status & ~0x30) | ((((status >> 4) & 3) + 1) & 3) << 4);
+        break;
+    case 14: if (step) optionBits ^= 0x04; break;
+    case 15:
+        if (step) tuning[1] = (unsigned char)((tuning[1] & 0xF0) | ((tuning[1] + 1) & 0x0F));
+        break;
+    case 16: if (step) signalBits ^= 0x80; break;
+    case 17: if (step) modeBits ^= 0x10; break;
+    case 18:
+        if (step) optionBits = (unsigned char)((optionBits & ~3) | nextLevel(optionBits & 3));
+        break;
+    case 19: {
+        if (!step) break;
+        int c = signalBits & 0x0F;
+        if (c < 10 && subCpu() == 0 && option.dtmfReceiver == 1) break;
+        int n = nextSignalCode(c);
+        if (n == 0) signalBits &= (unsigned char)~0x10;
+        signalBits = (unsigned char)((signalBits & 0xF0) | n);
+        if (n == c) beep1800();
+        break;
+    }
+    default: break;
+    }
+    channels.updateCursor();
+    return result;
+}
+
+// ---- Channels: the list ------------------------------------------------
+
+void Channels::title() {
+    platform::Video& v = platform::video();
+    char buf[96];
+    int g = currGroup;
+    std::snprintf(buf, sizeof buf,
+                  "GROUP %2d  TAG [%-8.8s]    (%3d Channels)                    %3d Channels Left ",
+                  g + 1, groupTag[g], groupSize[g], chansLeft);
+    std::string t(buf);
+    t.resize(79, ' ');
+    putText(LIST_TITLE_ROW, 0, t.c_str(), (uint8_t)main_atr[3]);
+
+    const char* sig = subCpu() == 2 ? sigColSubsig : subCpu() == 1 ? sigCol2Tone : sigColPage;
+    for (int i = 0; i < 4; ++i) {
+        std::string line(headerLines[i]);
+        line[78] = sig[i];
+        putText(8 + i, 0, line.c_str(), v.attr = (uint8_t)main_atr[1]);
+    }
+
+    if (reset_vsb) {
+        delete vsb;   // its frame is gone with the old screen
+        vsb = nullptr;
+        reset_vsb = 0;
+    }
+    if (!vsb) {
+        static zScrollSpec spec;
+        spec = zScrollSpec{LIST_FIRST_ROW, 79, LIST_ROWS, main_atr};
+        vsb = new zScrollbar(spec, 1, 0);
+    }
+    vsbUpdate();
+}
+
+void Channels::dispOneChan(int index) {
+    platform::Video& v = platform::video();
+    v.writeRow = LIST_FIRST_ROW + (index + 1 - topChan);
+    v.writeCol = 0;
+    channel[index].drawChan();
+}
+
+void Channels::drawMainPage() {
+    for (int i = 0; i < LIST_ROWS; ++i) {
+        int n = topChan + i;
+        if (n <= lastChan) dispOneChan(n - 1);
+        else putText(LIST_FIRST_ROW + i, 0, std::string(79, ' ').c_str(), (uint8_t)channel_atr[1]);
+    }
+    updateCursor();
+}
+
+void Channels::scroll_up() {
+    zEQ.hidemouse();
+    platform::video().scroll(LIST_FIRST_ROW, 0, LIST_FIRST_ROW + LIST_ROWS - 1, 78, false,
+                             (uint8_t)channel_atr[1]);
+    zEQ.showmouse();
+}
+
+void Channels::scroll_down() {
+    zEQ.hidemouse();
+    platform::video().scroll(LIST_FIRST_ROW, 0, LIST_FIRST_ROW + LIST_ROWS - 1, 78, true,
+                             (uint8_t)channel_atr[1]);
+    zEQ.showmouse();
+}
+
+void Channels::updateCursor() {
+    platform::video().setCursor(LIST_FIRST_ROW + (cursorChan + 1 - topChan), colPos[cursorCol]);
+}
+
+void Channels::vsbUpdate() {
+    int s = groupSize[currGroup];
+    if (vsb && s > 12) vsb->set((int16_t)((topChan - firstChan) * 100 / (s - 12)));
+}
+
+void Channels::cursorUp() {
+    if (cursorChan + 1 > topChan) {
+        --cursorChan;
+    } else if (cursorChan + 1 > firstChan) {
+        scroll_down();
+        --cursorChan;
+        topChan = (short)(cursorChan + 1);
+        dispOneChan(cursorChan);
+    }
+    updateCursor();
+    vsbUpdate();
+}
+
+void Channels::cursorDown() {
+    if (cursorChan + 1 >= lastChan) return;
+    if (cursorChan + 1 < topChan + 11) {
+        ++cursorChan;
+    } else {
+        scroll_up();
+        ++topChan;
+        ++cursorChan;
+        dispOneChan(cursorChan);
+    }
+    updateCursor();
+    vsbUpdate();
+}
+
+void Channels::pageUp() {
+    if (topChan > firstChan) {
+        topChan = (short)std::max<int>(topChan - 11, firstChan);
+        drawMainPage();
+    }
+    cursorChan = (short)std::max<int>(cursorChan - 11, firstChan - 1);
+    updateCursor();
+}
+
+void Channels::pageDown() {
+    if (lastChan - 12 >= topChan) {
+        topChan = (short)std::min<int>(topChan + 11, lastChan - 11);
+        drawMainPage();
+    }
+    cursorChan = (short)std::min<int>(cursorChan + 11, lastChan - 1);
+    updateCursor();
+}
+
+void Channels::incPriority() {
+    if (currGroup < 0 || currGroup > 9) {
+        zNotice n(15, 32, warning_atr, "<increment_priority> : Group out of range", 0);
+        n.wait();
+        return;
+    }
+    int me = cursorChan + 1;
+    groupPriority[currGroup] = groupPriority[currGroup] == me ? 0 : me;
+}
+
+// Space or a right click on Pri: the cursor channel becomes the group's
+// priority channel, or stops being it.
+void Channels::togglePriority() {
+    int p = groupPriority[currGroup];
+    if (p != 0 && p != cursorChan + 1) {
+        groupPriority[currGroup] = 0;
+        if (p >= topChan && p <= lastChan && p < topChan + LIST_ROWS) dispOneChan(p - 1);
+    }
+    incPriority();
+}
+
+void Channels::incGroup() {
+    ++currGroup;
+    initGroup();
+    title();
+    drawMainPage();
+}
+
+void Channels::help() {
+    int topic = 300 + cursorCol;
+    if (cursorCol == 19 && subCpu() == 2) topic = 320;
+    ::help.display(topic);
+}
+
+// The row editor on the cursor channel, then the row and the cursor.
+void Channels::editCursorChannel(zEvent& ev) {
+    int r = channel[cursorChan].edit(ev);
+    dispOneChan(cursorChan);
+    if (r == 2) cursorUp();
+    else if (r == 3) cursorDown();
+    updateCursor();
+}
+
+int Channels::process_event(zEvent& ev) {
+    if (ev.type == KEY_EVENT) return listKey(ev);
+    if (ev.type == MOUSE_EVENT) return listMouse(ev);
+    return IGNORED;
+}
+
+int Channels::listKey(zEvent& ev) {
+    uint16_t k = (uint16_t)ev.code;
+    switch (k) {
+    case keys::Up: cursorUp(); return HANDLED;
+    case keys::Down: cursorDown(); return HANDLED;
+    case keys::Left:
+    case keys::CtrlLeft:
+        if (cursorCol > 0) --cursorCol;
+        updateCursor();
+        return HANDLED;
+    case keys::Right:
+    case keys::CtrlRight:
+        if (cursorCol < 19) ++cursorCol;
+        updateCursor();
+        return HANDLED;
+    case keys::Home: cursorCol = 0; updateCursor(); return HANDLED;
+    case keys::End: cursorCol = 19; updateCursor(); return HANDLED;
+    case keys::PgUp: pageUp(); vsbUpdate(); return HANDLED;
+    case keys::PgDn: pageDown(); vsbUpdate(); return HANDLED;
+    case keys::CtrlHome:
+        cursorCol = 0;
+        cursorChan = (short)(firstChan - 1);
+        if (topChan != firstChan) {
+            topChan = firstChan;
+            drawMainPage();
+        } else updateCursor();
+        vsbUpdate();
+        return HANDLED;
+    case keys::CtrlEnd:
+        cursorCol = 19;
+        cursorChan = (short)(lastChan - 1);
+        if (lastChan - 12 > topChan) {
+            topChan = (short)(lastChan - 11);
+            drawMainPage();
+        } else updateCursor();
+        vsbUpdate();
+        return HANDLED;
+    case keys::F3:
+        if (cursorCol == 7 || cursorCol == 8) {
+            channel[cursorChan].edit(ev);
+            dispOneChan(cursorChan);
+            updateCursor();
+        }
+        return HANDLED;
+    default: break;
+    }
+    // Keys without a character (function keys, Ins, Del, Alt combinations)
+    // mean nothing on the list.
+    if ((k & 0x7F) == 0) return HANDLED;
+    bool enabled = channel[cursorChan].status & 1;
+    if (k == keys::Space && cursorCol == 1 && enabled) togglePriority();
+    if (enabled || cursorCol == 0) {
+        editCursorChannel(ev);
+    } else {
+        chirp();
+        zNotice n(8, 20, warning_atr,
+                  "Channel is disabled, please move\ncursor to the leftmost Ch# slot\n"
+                  "and press SPACE bar to enable it.",
+                  0);
+        n.wait();
+        updateCursor();
+    }
+    return HANDLED;
+}
+
+int Channels::listMouse(zEvent& ev) {
+    if (ev.code != LEFT_DOWN && ev.code != RIGHT_DOWN) return IGNORED;
+    if (ev.row < LIST_FIRST_ROW || ev.row >= LIST_FIRST_ROW + LIST_ROWS) return IGNORED;
+    int n = ev.row - LIST_FIRST_ROW + topChan;
+    if (n > lastChan) return IGNORED;
+    cursorChan = (short)(n - 1);
+    int c = 0;
+    while (c < 19 && colPos[c + 1] <= ev.col) ++c;
+    cursorCol = (short)c;
+    Channel& ch = channel[cursorChan];
+    int r = 1;
+    if (ev.code == RIGHT_DOWN) {
+        if (ch.status & 1) {
+            if (cursorCol == 1) togglePriority();
+            else r = ch.edit(ev);
+        } else if (cursorCol == 0) {
+            ch.status |= 1;
+            dataEdited = 1;
+        }
+        dispOneChan(cursorChan);
+        if (r == 2) cursorUp();
+        else if (r == 3) cursorDown();
+    } else if (cursorCol == 7 || cursorCol == 8) {
+        ch.edit(ev);
+    }
+    updateCursor();
+    return HANDLED;
+}
+
+int Channels::scroll(zEvent& ev, int buttons) {
+    if (!vsb) return IGNORED;
+    int r = vsb->process_event(ev, buttons);
+    int s = groupSize[currGroup];
+    if (r == 0x2000) {
+        if (topChan > firstChan) {
+            scroll_down();
+            --cursorChan;
+            --topChan;
+            dispOneChan(topChan - 1);
+            vsbUpdate();
+        }
+    } else if (r == 0x2001) {
+        if (lastChan - 12 >= topChan) {
+            scroll_up();
+            ++cursorChan;
+            ++topChan;
+            dispOneChan(topChan + 10);
+            vsbUpdate();
+        }
+    } else if (r >= 0x2200 && r <= 0x2200 + 100) {
+        if (lastChan - firstChan > 12) {
+            topChan = (short)((r - 0x2200) * (s - 12) / 100 + firstChan);
+            cursorChan = (short)(topChan - 1);
+            drawMainPage();
+        }
+    } else {
+        return r;
+    }
+    updateCursor();
+    return HANDLED;
+}

@@ -1,0 +1,15 @@
+// The channel list of the main screen and the in-place row editor: the
+// members of Channel and Channels that draw and edit the list live in
+// chan_ev.cpp; this header names what the list shows.
+#pragma once
+#include <string>
+
+class Channel;
+
+// Screen rows of the list.
+constexpr int LIST_TITLE_ROW = 7;
+constexpr int LIST_FIRST_ROW = 12;
+constexpr int LIST_ROWS = 12;
+
+// The 79-character row text of channel number n (1-based) as the list shows it.
+std::string channelRowText(const Channel& ch, int n);

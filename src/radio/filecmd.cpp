@@ -1,0 +1,78 @@
+#include "radio/filecmd.h"
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "platform/files.h"
+#include "platform/video.h"
+#include "radio/files.h"
+#include "radio/link.h"
+#include "radio/radio.h"
+#include "tui/eq.h"
+#include "tui/fselect.h"
+#include "tui/notice.h"
+
+#include <cstdio>
+
+namespace {
+// Each command offers the mask the user last typed in its dialog.
+char saveMask[13] = "*.zr5";
+char loadMask[13] = "*.zr5";
+
+// Runs the dialog; true with the chosen bare name.
+bool chooseFile(const char* attrs, int mustExist, char* mask, char* name) {
+    int ok;
+    {
+        FileSelect fs(5, 10, const_cast<char*>(attrs), const_cast<char*>(warning_atr), mustExist, mask,
+                      0x10);
+        ok = fs.select(name);
+    }
+    platform::video().setCursor(25, 0);
+    return ok == 1;
+}
+
+void notice(const char* text) {
+    zNotice n(8, 20, warning_atr, text, 0);
+    n.wait();
+}
+} // namespace
+
+void discSave() {
+    char name[13] = "";
+    if (!chooseFile(save_atr, 0, saveMask, name)) return;
+    if (platform::fileExists(name)) {
+        char question[64];
+        std::snprintf(question, sizeof question, "***   WARNING   ***\n<%s> exists! Overwrite?", name);
+        zDecision d(8, 20, question, warning_atr, 0);
+        if (!d.choice()) return;
+    }
+    int written = discWrite(name);
+    if (written < 0) {
+        notice("Problem opening file");
+        return;
+    }
+    if (written != 57) {
+        notice("Problem writing to file");
+        return;
+    }
+    currFile = name;
+    dataEdited = 0;
+    zNotice ok(10, 25, warning_atr, "Saved OK", 0);
+    zEQ.set_timer(18);
+    wait();
+    zEQ.flush(TIMER_EVENT);   // a key ended it: no late time-out for the next screen
+}
+
+int discLoad() {
+    char name[13] = "";
+    if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
+    if (!discRead(name)) return cpuChange;
+    extract(eepromData);
+    if (cpuChange == 0) {
+        channels.initGroup();
+        channels.drawMainPage();
+        channels.title();
+    }
+    currFile = name;
+    return cpuChange;
+}

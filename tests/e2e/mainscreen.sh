@@ -1,0 +1,172 @@
+#!/bin/bash
+# The main screen as a new user meets it, in tmux at 80x25: the factory
+# defaults, the header, a channel edit, the Files menu, a save through the
+# file dialog, quitting, starting again on the saved file, the unsaved-data
+# question, and a save into a directory that cannot be written.
+set -u
+BUILD=$1
+SRC=$2
+QM57=$BUILD/qm57
+DATA=$BUILD/data
+SOCK=qm57-e2e-main-$$
+WORK=$(mktemp -d /tmp/qm57-main.XXXXXX)
+chmod 755 "$WORK"
+fail=0
+
+tm() { tmux -L "$SOCK" "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+# Row r (0-based) of the pane, as characters.
+row() { tm capture-pane -p -t main | sed -n "$(($1 + 1))p"; }
+# len characters of row r from column c (0-based), by characters not bytes.
+cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\n'); print(s[$2:$2+$3])"; }
+
+# Waits up to 5 s for text anywhere on the pane.
+waitfor() {
+    for _ in $(seq 50); do
+        tm capture-pane -p -t main | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    echo "timed out waiting for: $1"; tm capture-pane -p -t main; return 1
+}
+expect_cells() {   # row col text
+    local got; got=$(cells "$1" "$2" "${#3}")
+    if [ "$got" != "$3" ]; then
+        echo "FAIL: row $1 col $2: expected '$3', got '$got'"; fail=1
+    fi
+}
+check() { if ! "$@"; then echo "FAIL: $*"; fail=1; fi; }
+
+# Starts the program in dir (as user, when given) and waits for the main screen.
+start() {   # dir [args...]
+    local dir=$1; shift
+    tm kill-server 2>/dev/null
+    tm -f /dev/null new-session -d -s main -x 80 -y 25 \
+        "cd '$dir' && TERM=tmux-256color ${RUNAS:-} '$QM57' $*; sleep 30"
+    waitfor "Press Any Key to Continue" || return 1
+    tm send-keys -t main Enter
+    waitfor "F10 for Menus" || return 1
+}
+
+[ -x "$QM57" ] || { echo "no program at $QM57"; exit 1; }
+for f in DEFAULTV.ZR5 defaultu.zr5; do
+    if [ -f "$DATA/$f" ]; then cp "$DATA/$f" "$WORK/"; else echo "no $DATA/$f"; exit 1; fi
+done
+cp "$QM57" "$WORK/qm57"
+QM57=$WORK/qm57
+mkdir "$WORK/run" && cp "$WORK"/*.ZR5 "$WORK"/*.zr5 "$WORK/run/" && chmod 777 "$WORK/run"
+
+# --- first start: factory defaults -----------------------------------------
+start "$WORK/run" || exit 1
+expect_cells 2 24 "QM57 for ZR-560 -- v 1.20(USA)"
+expect_cells 3 0 "Serial No"
+expect_cells 3 28 "CH Step"
+expect_cells 3 55 "Privilege"
+expect_cells 3 66 "Dealer"
+expect_cells 4 0 "Clock Index"
+expect_cells 4 66 "defaultv.zr5"
+expect_cells 5 0 "Freq Band"
+expect_cells 5 66 "COM1"
+expect_cells 6 0 "SW Version"
+expect_cells 6 28 "Split"
+expect_cells 6 66 "LPT1"
+expect_cells 24 0 " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus"
+expect_cells 7 0 "GROUP  1"
+expect_cells 12 0 "  1 "
+# the clock index is a number
+check grep -qE '^[0-9]+' <<<"$(cells 4 12 10)"
+
+# --- receive frequency of channel 1 ----------------------------------------
+split=$(cells 6 39 8)
+tm send-keys -t main Right Right Right Right
+tm send-keys -t main -l "146.52"
+tm send-keys -t main Enter
+sleep 0.3
+expect_cells 12 17 "146.52000"
+# the factory channel has its transmitter inhibited: Space on the transmit
+# cell shows the value the entry set
+tm send-keys -t main Right Space
+sleep 0.3
+tx=$(cells 12 27 9)
+want=$(python3 -c "s='$split'.strip(); print('%9.5f' % (146.52 + (0.0 if s.startswith('Simplex') else float(s.split('M')[0]))))")
+if [ "$tx" != "$want" ]; then echo "FAIL: transmit '$tx', expected '$want'"; fail=1; fi
+
+# --- Files menu, save as a new file ----------------------------------------
+tm send-keys -t main M-f
+waitfor "Open File" || fail=1
+expect_cells 24 0 "Retrieve screen data from disk"
+tm send-keys -t main s
+waitfor "*.zr5" || fail=1
+tm send-keys -t main Tab
+tm send-keys -t main -l "myradio.zr5"
+tm send-keys -t main Enter
+waitfor "Saved OK" || fail=1
+sleep 1.5
+check test -f "$WORK/run/myradio.zr5"
+check test "$(stat -c %s "$WORK/run/myradio.zr5")" = 7304
+expect_cells 4 66 "myradio.zr5"
+
+# --- quit: nothing unsaved, so no question ---------------------------------
+tm send-keys -t main M-f
+waitfor "EXit" || fail=1
+tm send-keys -t main x
+sleep 0.5
+tm capture-pane -p -t main | grep -qF "Quit without saving" && { echo "FAIL: asked on a saved file"; fail=1; }
+for _ in $(seq 30); do pgrep -f "^$WORK/qm57" >/dev/null || break; sleep 0.1; done
+pgrep -f "^$WORK/qm57" >/dev/null && { echo "FAIL: program still running after EXit"; fail=1; }
+
+# --- start again on the saved file -----------------------------------------
+start "$WORK/run" myradio.zr5 || exit 1
+expect_cells 12 17 "146.52000"
+expect_cells 4 66 "myradio.zr5"
+
+# --- an unsaved edit asks before quitting ----------------------------------
+tm send-keys -t main Right Right Right Right
+tm send-keys -t main -l "147.0"
+tm send-keys -t main Enter
+sleep 0.3
+tm send-keys -t main M-f
+waitfor "EXit" || fail=1
+tm send-keys -t main x
+waitfor "Data changed," || fail=1
+waitfor "Quit without saving?" || fail=1
+tm send-keys -t main n
+sleep 0.3
+tm capture-pane -p -t main | grep -qF "Quit without saving" && { echo "FAIL: question stayed after No"; fail=1; }
+expect_cells 12 17 "147.00000"
+
+# --- a save that fails leaves the earlier file intact ----------------------
+if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+    mkdir "$WORK/ro"
+    cp "$WORK/run/myradio.zr5" "$WORK/ro/"
+    chmod 755 "$WORK/ro"; chmod 644 "$WORK/ro/myradio.zr5"
+    before=$(md5sum < "$WORK/ro/myradio.zr5")
+    RUNAS="setpriv --reuid=nobody --regid=nogroup --clear-groups --" start "$WORK/ro" myradio.zr5 || exit 1
+    tm send-keys -t main Right Right Right Right
+    tm send-keys -t main -l "148.0"
+    tm send-keys -t main Enter
+    tm send-keys -t main M-f
+    waitfor "Save File" || fail=1
+    tm send-keys -t main s
+    waitfor "*.zr5" || fail=1
+    tm send-keys -t main Tab
+    tm send-keys -t main -l "myradio.zr5"
+    tm send-keys -t main Enter
+    waitfor "exists! Overwrite?" || fail=1
+    tm send-keys -t main y
+    waitfor "Problem opening file" || fail=1
+    tm send-keys -t main Enter
+    check test "$(md5sum < "$WORK/ro/myradio.zr5")" = "$before"
+    # still unsaved: quitting asks
+    tm send-keys -t main M-f
+    waitfor "EXit" || fail=1
+    tm send-keys -t main x
+    waitfor "Quit without saving?" || fail=1
+    tm send-keys -t main y
+else
+    echo "skipping the read-only save: no unprivileged user"
+fi
+
+[ $fail = 0 ] && echo "main screen e2e: ok"
+exit $fail
