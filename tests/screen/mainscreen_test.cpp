@@ -1,0 +1,258 @@
+// The main screen: frame, header, dispatch, quit check, memory dump and
+// the Configure command, run through qm57() on the headless console.
+#include "app/config.h"
+#include "app/configure.h"
+#include "app/globals.h"
+#include "app/qm57.h"
+#include "app/screen.h"
+#include "channels/channel.h"
+#include "params/misc.h"
+#include "params/option.h"
+#include "platform/headless.h"
+#include "platform/keytable.h"
+#include "radio/dump.h"
+#include "radio/radio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace keys = platform::keys;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    platform::HeadlessConsole con;
+    fs::path dir, oldDir;
+
+    void SetUp() override {
+        oldDir = fs::current_path();
+        dir = fs::temp_directory_path() / ("qm57-main-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        firstRun = 0;
+        dataEdited = 0;
+        privilege = 0;
+        comPort = 1;
+        lpt = 1;
+        count_1ms = 123456;
+        currFile = "DEFAULTV.ZR5";
+        option = OptionParams();
+        misc.defaultSplit = 0.6;
+        for (int i = 0; i < 7296; ++i) eepromData[i] = (unsigned char)(i * 7);
+    }
+    void TearDown() override {
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+    }
+    // Runs one activation with the script given so far, then Ctrl-F1.
+    int run() {
+        con.key(keys::CtrlF1);
+        return qm57();
+    }
+};
+
+TEST_F(MainScreenTest, FrameHeaderAndStatusLine) {
+    std::string title, labels, values, status, clock;
+    uint8_t titleAttr = 0, valueAttr = 0;
+    con.then([&] {
+        title = con.text(2, 24, 30);
+        titleAttr = con.attr(2, 24);
+        labels = con.text(3, 0, 9) + "|" + con.text(4, 0, 11) + "|" + con.text(5, 0, 9) + "|" +
+                 con.text(6, 0, 10) + "|" + con.text(3, 28, 7) + "|" + con.text(4, 28, 8) + "|" +
+                 con.text(5, 28, 8) + "|" + con.text(6, 28, 5) + "|" + con.text(3, 55, 9) + "|" +
+                 con.text(4, 55, 4) + "|" + con.text(5, 55, 8) + "|" + con.text(6, 55, 7);
+        values = con.text(3, 66, 12) + "|" + con.text(4, 66, 14) + "|" + con.text(5, 66, 4) + "|" +
+                 con.text(6, 66, 4) + "|" + con.text(4, 12, 6) + "|" + con.text(6, 39, 8);
+        valueAttr = con.attr(3, 66);
+        status = con.rowText(24);
+        clock = con.text(0, 70, 8);
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(title, "QM57 for ZR-560 -- v 1.20(USA)");
+    EXPECT_EQ(titleAttr, (uint8_t)main_atr[2]);
+    EXPECT_EQ(labels, "Serial No|Clock Index|Freq Band|SW Version|CH Step|First IF|Ref XTAL|Split|"
+                      "Privilege|File|COM Port|Printer");
+    EXPECT_EQ(values, "Dealer      |defaultv.zr5  |COM2|LPT2|123456| 0.6Mhz ");
+    EXPECT_EQ(valueAttr, (uint8_t)main_atr[4]);
+    EXPECT_EQ(status.substr(0, 72), statusText);
+    EXPECT_EQ(clock, "10:00:00");
+}
+
+TEST_F(MainScreenTest, LongFileNameShowsItsEnd) {
+    currFile = "/home/dealer/radios/Fleet-North.ZR5";
+    privilege = 1;
+    std::string shown, priv;
+    con.then([&] {
+        shown = con.text(4, 66, 14);
+        priv = con.text(3, 66, 12);
+    });
+    run();
+    EXPECT_EQ(shown, "<eet-north.zr5");
+    EXPECT_EQ(shown.size(), 14u);
+    EXPECT_EQ(priv, "Manufacturer");
+}
+
+TEST_F(MainScreenTest, QuitWithoutEditsLeavesAtOnce) {
+    bool asked = false;
+    con.then([&] { asked = con.contains("Quit without saving?"); });
+    con.key(keys::CtrlF1);
+    EXPECT_EQ(qm57(), 1);
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(MainScreenTest, QuitAfterAnEditAsksFirst) {
+    dataEdited = 1;
+    std::string line1, line2, after;
+    con.key(keys::CtrlF1);
+    con.then([&] {
+        int r, c;
+        ASSERT_TRUE(con.find("Data changed,", r, c));
+        line1 = con.text(r, c, 13);
+        ASSERT_TRUE(con.find("Quit without saving?", r, c));
+        line2 = con.text(r, c, 20);
+    });
+    con.keys("n");
+    con.then([&] { after = con.rowText(9); });
+    // EXit from the Files menu asks the same question.
+    con.key(platform::altKeyFor('F'));
+    con.keys("x");
+    con.keys("y");
+    EXPECT_EQ(qm57(), 1);
+    EXPECT_EQ(line1, "Data changed,");
+    EXPECT_EQ(line2, "Quit without saving?");
+    EXPECT_EQ(after.find("Quit"), std::string::npos);
+}
+
+TEST_F(MainScreenTest, ShiftF9OpensTheMemoryDump) {
+    std::string title, first, second, last, lastGroup, again, back;
+    con.key(keys::ShiftF9);
+    con.then([&] {
+        title = con.text(2, 10, 57);
+        first = con.text(3, 11, 55);
+        second = con.text(4, 11, 55);
+        last = con.text(18, 11, 7);
+        lastGroup = con.text(17, 11, 7);
+    });
+    con.key(keys::PgUp);
+    con.then([&] { again = con.text(3, 11, 7); });
+    con.keys(" ");
+    con.then([&] { back = con.text(3, 11, 7); });
+    con.key(keys::Up);
+    con.key(keys::Esc);
+    con.then([&] { EXPECT_FALSE(con.contains("Address $")); });
+    run();
+    EXPECT_NE(title.find("[Address $0000 - $00ff]"), std::string::npos) << title;
+    std::string want = "$0000: ";
+    for (int i = 0; i < 16; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%2x ", (unsigned char)(i * 7));
+        want += b;
+    }
+    EXPECT_EQ(first, want);
+    EXPECT_EQ(second.substr(0, 10), "       70 ");   // offset 16: 16 * 7 = 0x70
+    EXPECT_EQ(last, "       ");
+    EXPECT_EQ(lastGroup, "$00e0: ");
+    EXPECT_EQ(again, "$0000: ");
+    EXPECT_EQ(back, "$0100: ");
+}
+
+TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
+    platform::HeadlessConsole con;
+    std::string titles, lastStart, endLine, blank;
+    // 27 steps of 256 bytes reach offset 0x1b00, one more the last page.
+    for (int i = 0; i < 28; ++i) con.keys(" ");
+    con.then([&] {
+        int r, c;
+        if (con.find("[Address", r, c)) titles = con.text(r, c, 23);
+        lastStart = con.text(3, 11, 7);
+        endLine = con.text(11, 11, 30);
+        blank = con.text(12, 11, 55);
+    });
+    con.keys(" ");   // past the last page: the view closes
+    dumpData();
+    EXPECT_EQ(titles, "[Address $1c00 - $1cff]");
+    EXPECT_EQ(lastStart, "$1c00: ");
+    EXPECT_EQ(endLine, "$1c80: -- end of image --     ");
+    EXPECT_EQ(blank, std::string(55, ' '));
+}
+
+TEST(MenuTables, CommandItemsBySubCpu) {
+    struct Case { int subCpu; unsigned signal; unsigned group; } cases[] = {
+        {0, 0x000F, 0x002F}, {1, 0x0037, 0x002F}, {2, 0x0007, 0x003F}, {5, 0x000F, 0x002F},
+    };
+    for (const Case& k : cases) {
+        const zMenSysSpec& spec = menuSpecFor(k.subCpu);
+        auto bits = [](zBitVec* v) {
+            unsigned b = 0;
+            for (unsigned i = 0; i < 16; ++i) b |= v->member(i) ? 1u << i : 0;
+            return b;
+        };
+        EXPECT_EQ(bits(spec.accept[0]), 0x00ABu);
+        EXPECT_EQ(bits(spec.accept[2]), k.signal) << k.subCpu;
+        EXPECT_EQ(bits(spec.accept[5]), k.group) << k.subCpu;
+    }
+    EXPECT_EQ(mbar.hot[5], 0x0241);
+    EXPECT_STREQ(mbar.options[5], " ChAnnel");
+    EXPECT_EQ(initkeys[5], platform::altKeyFor('A'));
+}
+
+TEST(MenuTables, HelpTopicsOfMenuItems) {
+    struct Case { int code, topic; } cases[] = {
+        {0x181, 2}, {0x182, 3}, {0x184, 4}, {0x186, 5}, {0x188, -1}, {0x281, 7}, {0x289, 15},
+        {0x381, 20}, {0x386, 25}, {0x481, -1}, {0x581, 30}, {0x582, 31}, {0x681, 40}, {0x686, 45},
+        {0x183, -1},
+    };
+    for (const Case& k : cases) EXPECT_EQ(menuHelpTopic(k.code), k.topic) << std::hex << k.code;
+}
+
+TEST_F(MainScreenTest, ConfigureItemOneTwiceChangesNothingOnDisk) {
+    vduType = 0;
+    main_atr[1] = 0x12;   // not a default: the toggles bring the defaults in
+    con.key(keys::Enter);
+    con.key(keys::Enter);
+    con.key(keys::Esc);
+    EXPECT_EQ(configure(), 0);
+    EXPECT_EQ(vduType, 0);
+    EXPECT_FALSE(fs::exists("QM57.CFG"));
+    EXPECT_EQ((uint8_t)main_atr[1], 0x71);
+}
+
+TEST_F(MainScreenTest, ConfigureWritesAChangeAndRebuilds) {
+    vduType = 0;
+    comPort = 0;
+    std::string item2;
+    con.key(keys::Down);
+    con.key(keys::Enter);
+    con.then([&] { int r, c; if (con.find("COM Port", r, c)) item2 = con.text(r, c, 14); });
+    con.key(keys::Esc);
+    EXPECT_EQ(configure(), 1);
+    EXPECT_EQ(comPort, 1);
+    EXPECT_EQ(item2, "COM Port  COM2");
+    ASSERT_TRUE(fs::exists("QM57.CFG"));
+    EXPECT_EQ(fs::file_size("QM57.CFG"), 66u);
+    // Four steps come back to the start: nothing to write.
+    fs::remove("QM57.CFG");
+    for (int i = 0; i < 4; ++i) con.key(keys::Enter);
+    con.key(keys::Esc);
+    EXPECT_EQ(configure(), 0);
+    EXPECT_FALSE(fs::exists("QM57.CFG"));
+}
+
+TEST_F(MainScreenTest, ConfigureFromTheMenuRebuildsTheFrame) {
+    vduType = 0;
+    comPort = 0;
+    con.key(platform::altKeyFor('F'));
+    con.keys("c");
+    con.key(keys::Down);
+    con.key(keys::Enter);
+    con.key(keys::Esc);
+    EXPECT_EQ(qm57(), 0);
+    EXPECT_EQ(comPort, 1);
+}
+
+} // namespace
