@@ -269,7 +269,6 @@ int Channel::edit(zEvent& ev) {
 // ---- Channels: the list ------------------------------------------------
 
 void Channels::title() {
-    platform::Video& v = platform::video();
     char buf[96];
     int g = currGroup;
     std::snprintf(buf, sizeof buf,
@@ -283,7 +282,7 @@ void Channels::title() {
     for (int i = 0; i < 4; ++i) {
         std::string line(headerLines[i]);
         line[78] = sig[i];
-        putText(8 + i, 0, line.c_str(), v.attr = (uint8_t)main_atr[1]);
+        putText(8 + i, 0, line.c_str(), (uint8_t)main_atr[1]);
     }
 
     if (reset_vsb) {
@@ -291,11 +290,7 @@ void Channels::title() {
         vsb = nullptr;
         reset_vsb = 0;
     }
-    if (!vsb) {
-        static zScrollSpec spec;
-        spec = zScrollSpec{LIST_FIRST_ROW, 79, LIST_ROWS, main_atr};
-        vsb = new zScrollbar(spec, 1, 0);
-    }
+    if (!vsb) vsb = new zScrollbar(zScrollSpec{LIST_FIRST_ROW, 79, LIST_ROWS, main_atr}, 1, 0);
     vsbUpdate();
 }
 

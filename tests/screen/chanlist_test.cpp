@@ -190,6 +190,27 @@ TEST_F(ListTest, CursorScrollsTheListOneLineAtTheEdge) {
     EXPECT_EQ(con.text(12, 0, 3), "  1");
 }
 
+TEST_F(ListTest, ScrollBarMovesThePage) {
+    groups({40});
+    int buttons = 0;
+    zEvent down(MOUSE_EVENT, 79, 23, LEFT_DOWN, 0);
+    EXPECT_EQ(channels.scroll(down, buttons), HANDLED);
+    zEQ.flush(ALL_EVENTS);   // the bar keeps the press for repeating
+    EXPECT_EQ(channels.topChan, 2);
+    EXPECT_EQ(channels.cursorChan + 1, 2);
+    EXPECT_EQ(con.text(23, 0, 3), " 13");
+    zEvent up(MOUSE_EVENT, 79, 12, LEFT_DOWN, 0);
+    EXPECT_EQ(channels.scroll(up, buttons), HANDLED);
+    zEQ.flush(ALL_EVENTS);
+    EXPECT_EQ(channels.topChan, 1);
+    EXPECT_EQ(channels.scroll(up, buttons), HANDLED);   // already at the top
+    zEQ.flush(ALL_EVENTS);
+    EXPECT_EQ(channels.topChan, 1);
+    // A click elsewhere is not for the bar.
+    zEvent away(MOUSE_EVENT, 10, 15, LEFT_DOWN, 0);
+    EXPECT_EQ(channels.scroll(away, buttons), IGNORED);
+}
+
 TEST_F(ListTest, ShortGroupClearsRowsAndIgnoresClicksBelowIt) {
     groups({5, 195});
     EXPECT_EQ(con.text(17, 0, 79), std::string(79, ' '));
