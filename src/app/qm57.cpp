@@ -155,7 +155,7 @@ void dispParams() {
 
 int qm57() {
     zCEHandler ceh(crit_err_handler);
-    if (firstRun) startupOnce();
+    if (firstRun) oneTimeStart();
     reset_vsb = 1;
 
     std::unique_ptr<zTUI> tui(new zTUI(scr_spec, msg_spec, menuSpecFor(option.subCpu), statusText,

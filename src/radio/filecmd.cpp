@@ -12,19 +12,21 @@
 #include "tui/fselect.h"
 #include "tui/notice.h"
 
-#include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 // Each command offers the mask the user last typed in its dialog.
 char saveMask[13] = "*.zr5";
 char loadMask[13] = "*.zr5";
 
-// Runs the dialog; true with the chosen bare name.
-bool chooseFile(const char* attrs, int mustExist, char* mask, char* name) {
+// Runs the dialog; true with the chosen name, relative to the directory
+// the dialog left current.
+bool chooseFile(const char* attrs, int mustExist, char* mask, std::string& name) {
     int ok;
     {
-        FileSelect fs(5, 10, const_cast<char*>(attrs), const_cast<char*>(warning_atr), mustExist, mask,
-                      0x10);
+        FileSelect fs(5, 10, attrs, warning_atr, mustExist, mask, 0x10);
         ok = fs.select(name);
     }
     platform::video().setCursor(25, 0);
@@ -38,21 +40,18 @@ void notice(const char* text) {
 } // namespace
 
 void discSave() {
-    char name[13] = "";
+    std::string name;
     if (!chooseFile(save_atr, 0, saveMask, name)) return;
-    if (platform::fileExists(name)) {
-        char question[64];
-        std::snprintf(question, sizeof question, "***   WARNING   ***\n<%s> exists! Overwrite?", name);
-        zDecision d(8, 20, question, warning_atr, 0);
+    // DOS names: an existing file of another case is the same file.
+    std::string target = platform::findFile(name);
+    if (::access(target.c_str(), F_OK) == 0) {
+        std::string question = "***   WARNING   ***\n<" + name + "> exists! Overwrite?";
+        zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }
-    int written = discWrite(name);
-    if (written < 0) {
-        notice("Problem opening file");
-        return;
-    }
-    if (written != 57) {
-        notice("Problem writing to file");
+    int written = discWrite(target.c_str());
+    if (written != fileWritten) {
+        notice(written == fileNotOpened ? "Problem opening file" : "Problem writing to file");
         return;
     }
     currFile = name;
@@ -64,7 +63,7 @@ void discSave() {
 }
 
 int discLoad() {
-    char name[13] = "";
+    std::string name;
     if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
     if (!discRead(name)) return cpuChange;
     extract(eepromData);

@@ -1,0 +1,218 @@
+// Save File and Open File through the file dialog, and a save that meets a
+// device error, on the headless console in a scratch directory.
+#include "app/config.h"
+#include "app/criterr.h"
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "params/misc.h"
+#include "params/option.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/keytable.h"
+#include "radio/filecmd.h"
+#include "radio/radio.h"
+#include "tui/eq.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <cerrno>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+// Writes to files fail with this error while it is not 0: the program's
+// own write calls land here instead of the C library's.
+static int failWrites = 0;
+
+extern "C" ssize_t write(int fd, const void* buf, size_t n) {
+    if (failWrites && fd > 2) {
+        errno = failWrites;
+        return -1;
+    }
+    return ::syscall(SYS_write, fd, buf, n);
+}
+
+namespace keys = platform::keys;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char> contents(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class FileCmdTest : public ::testing::Test {
+protected:
+    platform::HeadlessConsole con;
+    fs::path dir, oldDir;
+
+    void SetUp() override {
+        oldDir = fs::current_path();
+        dir = fs::temp_directory_path() / ("qm57-files-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        dataEdited = 1;
+        cpuChange = 0;
+        crit_err_flag = 0;
+        currFile = "DEFAULTV.ZR5";
+        option = OptionParams();
+        channels = Channels();
+        totalChans = 200;
+        channels.initGroup();
+    }
+    void TearDown() override {
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+    }
+    // Types a name into the dialog's name field and ends the dialog.
+    void chooseName(const std::string& name) {
+        con.key(platform::altKeyFor('N'));
+        for (int i = 0; i < 12; ++i) con.key(keys::Del);
+        con.keys(name);
+        con.key(keys::Enter);
+    }
+};
+
+TEST_F(FileCmdTest, SaveWritesTheFileAndClearsTheEditFlag) {
+    std::strcpy(channels.channel[0].tag, "SAVED-01");
+    bool saved = false;
+    chooseName("fleet.zr5");
+    con.then([&] { saved = con.contains("Saved OK"); });
+    discSave();
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(fs::exists("fleet.zr5"));
+    EXPECT_EQ(fs::file_size("fleet.zr5"), 7304u);
+    EXPECT_EQ(currFile, "fleet.zr5");
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_FALSE(con.contains("Saved OK"));   // gone after its time
+
+    // Load it back over other data.
+    std::strcpy(channels.channel[0].tag, "CHANGED ");
+    dataEdited = 1;
+    currFile = "other";
+    chooseName("fleet.zr5");
+    EXPECT_EQ(discLoad(), 0);
+    EXPECT_STREQ(channels.channel[0].tag, "SAVED-01");
+    EXPECT_EQ(currFile, "fleet.zr5");
+    EXPECT_EQ(dataEdited, 0);
+}
+
+TEST_F(FileCmdTest, OverwriteAsksAndNoWritesNothing) {
+    { std::ofstream("keep.zr5") << "old"; }
+    std::string question;
+    chooseName("KEEP.ZR5");   // another case names the same file
+    con.then([&] {
+        int r, c;
+        if (con.find("***   WARNING   ***", r, c)) question = con.rowText(r + 1);
+    });
+    con.keys("n");
+    discSave();
+    EXPECT_NE(question.find("<KEEP.ZR5> exists! Overwrite?"), std::string::npos) << question;
+    EXPECT_EQ(fs::file_size("keep.zr5"), 3u);
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+
+    chooseName("KEEP.ZR5");
+    con.keys("y");
+    con.key(keys::Enter);   // ends "Saved OK" at once
+    discSave();
+    EXPECT_EQ(fs::file_size("keep.zr5"), 7304u);
+    EXPECT_FALSE(fs::exists("KEEP.ZR5") && !fs::equivalent("KEEP.ZR5", "keep.zr5"));
+}
+
+TEST_F(FileCmdTest, CancelledDialogsChangeNothing) {
+    con.key(keys::Esc);
+    discSave();
+    con.key(keys::Esc);
+    EXPECT_EQ(discLoad(), 0);
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(FileCmdTest, ShortFileIsRefusedOnLoad) {
+    { std::ofstream("short.zr5") << std::string(7295, 'x'); }
+    std::strcpy(channels.channel[0].tag, "UNTOUCHD");
+    bool told = false;
+    chooseName("short.zr5");
+    con.then([&] { told = con.contains("Problem reading from file"); });
+    con.key(keys::Enter);
+    discLoad();
+    EXPECT_TRUE(told);
+    EXPECT_STREQ(channels.channel[0].tag, "UNTOUCHD");
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+}
+
+TEST_F(FileCmdTest, LoadWithAnotherSubCpuAsksForARebuild) {
+    option.subCpu = 1;
+    chooseName("twotone.zr5");
+    con.key(keys::Enter);
+    discSave();
+    option.subCpu = 0;
+    cpuChange = 0;
+    chooseName("twotone.zr5");
+    EXPECT_NE(discLoad(), 0);
+    EXPECT_EQ(option.subCpu, 1);
+    cpuChange = 0;
+}
+
+// A device error while saving: the box comes up over the dialog's screen,
+// Retry tries again, Cancel makes the save report its own failure, and the
+// file that was there is intact.
+TEST_F(FileCmdTest, DeviceErrorOnSaveShowsTheBox) {
+    { std::ofstream("radio.zr5") << "earlier"; }
+    zCEHandler ceh(crit_err_handler);
+    std::string title, msg, titleAgain;
+    chooseName("radio.zr5");
+    con.keys("y");
+    con.then([&] {
+        title = con.text(8, 30, 12);
+        msg = con.rowText(10);
+    });
+    con.keys("r");   // retry: the disk is still full
+    con.then([&] { titleAgain = con.text(8, 30, 12); });
+    con.keys("c");
+    bool told = false;
+    con.then([&] { told = con.contains("Problem writing to file"); });
+    con.key(keys::Enter);
+    failWrites = ENOSPC;
+    discSave();
+    failWrites = 0;
+    ceh.previous();
+    EXPECT_EQ(title, "\xB5" "Disk Error" "\xC6");
+    EXPECT_EQ(titleAgain, title);
+    EXPECT_NE(msg.find("Write fault"), std::string::npos) << msg;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(crit_err_flag, 10);
+    EXPECT_EQ(std::string(contents("radio.zr5").data(), 7), "earlier");
+    EXPECT_EQ(fs::file_size("radio.zr5"), 7u);
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// Retry after the device recovered: the save goes through.
+TEST_F(FileCmdTest, RetryAfterTheDeviceRecovers) {
+    zCEHandler ceh(crit_err_handler);
+    chooseName("radio.zr5");
+    con.then([] { failWrites = 0; });   // the disk has room again
+    con.keys("r");
+    con.key(keys::Enter);
+    failWrites = EIO;
+    discSave();
+    failWrites = 0;
+    ceh.previous();
+    EXPECT_EQ(fs::file_size("radio.zr5"), 7304u);
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(crit_err_flag, 0);
+}
+
+} // namespace
