@@ -9,13 +9,10 @@
 #include "app/startup.h"
 #include "channels/channel.h"
 #include "help/help.h"
-#include "params/emergen.h"
-#include "params/front.h"
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "params/mkt.h"
 #include "params/option.h"
-#include "params/scan.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/dump.h"
@@ -23,8 +20,6 @@
 #include "radio/files.h"
 #include "radio/link.h"
 #include "radio/radio.h"
-#include "report/prnt.h"
-#include "signal/signal.h"
 #include "tui/notice.h"
 #include "tui/rtc.h"
 #include "tui/ztui.h"
@@ -82,7 +77,7 @@ Outcome dispatch(int code) {
     switch (code) {
     case 0x101: return discLoad() ? Rebuild : Stay;
     case 0x102: discSave(); break;
-    case 0x104: printOut(); break;
+    case 0x104: break;   // the printed report comes with its unit
     case 0x106:
         if (configure() == 1) return Rebuild;
         break;
