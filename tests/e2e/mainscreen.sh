@@ -49,6 +49,13 @@ start() {   # dir [args...]
     waitfor "F10 for Menus" || return 1
 }
 
+# Types a name into the file dialog's name field (Alt+N), over the mask.
+name_field() {
+    tm send-keys -t main M-n
+    for _ in $(seq 12); do tm send-keys -t main DC; done
+    tm send-keys -t main -l "$1"
+}
+
 [ -x "$QM57" ] || { echo "no program at $QM57"; exit 1; }
 for f in DEFAULTV.ZR5 defaultu.zr5; do
     if [ -f "$DATA/$f" ]; then cp "$DATA/$f" "$WORK/"; else echo "no $DATA/$f"; exit 1; fi
@@ -98,8 +105,7 @@ waitfor "Open File" || fail=1
 expect_cells 24 0 "Retrieve screen data from disk"
 tm send-keys -t main s
 waitfor "*.zr5" || fail=1
-tm send-keys -t main Tab
-tm send-keys -t main -l "myradio.zr5"
+name_field myradio.zr5
 tm send-keys -t main Enter
 waitfor "Saved OK" || fail=1
 sleep 1.5
@@ -123,7 +129,7 @@ expect_cells 4 66 "myradio.zr5"
 
 # --- an unsaved edit asks before quitting ----------------------------------
 tm send-keys -t main Right Right Right Right
-tm send-keys -t main -l "147.0"
+tm send-keys -t main -l "147.00000"
 tm send-keys -t main Enter
 sleep 0.3
 tm send-keys -t main M-f
@@ -144,14 +150,13 @@ if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
     before=$(md5sum < "$WORK/ro/myradio.zr5")
     RUNAS="setpriv --reuid=nobody --regid=nogroup --clear-groups --" start "$WORK/ro" myradio.zr5 || exit 1
     tm send-keys -t main Right Right Right Right
-    tm send-keys -t main -l "148.0"
+    tm send-keys -t main -l "148.00000"
     tm send-keys -t main Enter
     tm send-keys -t main M-f
     waitfor "Save File" || fail=1
     tm send-keys -t main s
     waitfor "*.zr5" || fail=1
-    tm send-keys -t main Tab
-    tm send-keys -t main -l "myradio.zr5"
+    name_field myradio.zr5
     tm send-keys -t main Enter
     waitfor "exists! Overwrite?" || fail=1
     tm send-keys -t main y
