@@ -8,7 +8,7 @@
 - CPU used over 10 s idle on the main screen with the clock running.
 
 The program runs on a pseudo-terminal of 80x25 with TERM=xterm-256color in a
-scratch directory holding the factory default files."""
+scratch directory, on the factory default file made into ten groups of 20."""
 import fcntl, os, pty, select, shutil, struct, sys, tempfile, termios, time
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
@@ -19,11 +19,18 @@ for f in os.listdir(data):
     if f.lower().endswith(".zr5") or f.upper().startswith("QM57."):
         shutil.copy(os.path.join(data, f), work)
 
+# Ten groups of 20 channels, so that F2 brings a different page.
+with open(os.path.join(data, "DEFAULTV.ZR5"), "rb") as f:
+    image = bytearray(f.read())
+image[30:40] = bytes([20] * 10)
+with open(os.path.join(work, "bench.zr5"), "wb") as f:
+    f.write(image)
+
 pid, fd = pty.fork()
 if pid == 0:
     os.chdir(work)
     os.environ["TERM"] = "xterm-256color"
-    os.execv(prog, [prog])
+    os.execv(prog, [prog, "bench.zr5"])
 fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 t_start = time.monotonic()
 
