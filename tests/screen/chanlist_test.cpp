@@ -523,7 +523,9 @@ TEST_F(ListTest, StepColumnsCycle) {
         at(1, k.col);
         for (int i = 0; i < k.presses; ++i) press(keys::Space);
         EXPECT_EQ(k.value(ch(1)), k.expect) << "column " << k.col << " after " << k.presses;
-        if (k.col == 15) EXPECT_EQ(ch(1).tuning[1] & 0xF0, 0x50);
+        if (k.col == 15) {
+            EXPECT_EQ(ch(1).tuning[1] & 0xF0, 0x50);
+        }
     }
 }
 
