@@ -5,30 +5,22 @@
 # question, and a save into a directory that cannot be written.
 set -u
 BUILD=$1
-SRC=$2
-QM57=$BUILD/qm57
+SOURCE_DIR=$2
+. "$SOURCE_DIR/tests/e2e/lib/tmux.sh"
+e2e_setup "$BUILD"
 DATA=$BUILD/data
-SOCK=qm57-e2e-main-$$
-WORK=$(mktemp -d /tmp/qm57-main.XXXXXX)
 chmod 755 "$WORK"
 fail=0
 
-tm() { tmux -L "$SOCK" "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
-
 # Row r (0-based) of the pane, as characters.
-row() { tm capture-pane -p -t main | sed -n "$(($1 + 1))p"; }
+row() { e2e_screen | sed -n "$(($1 + 1))p"; }
 # len characters of row r from column c (0-based), by characters not bytes.
-cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\n'); print(s[$2:$2+$3])"; }
+cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
 
 # Waits up to 5 s for text anywhere on the pane.
 waitfor() {
-    for _ in $(seq 50); do
-        tm capture-pane -p -t main | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    echo "timed out waiting for: $1"; tm capture-pane -p -t main; return 1
+    e2e_wait_for "$1" 5 && return 0
+    echo "timed out waiting for: $1"; e2e_screen; return 1
 }
 expect_cells() {   # row col text
     local got; got=$(cells "$1" "$2" "${#3}")
@@ -41,22 +33,19 @@ check() { if ! "$@"; then echo "FAIL: $*"; fail=1; fi; }
 # Starts the program in dir (as user, when given) and waits for the main screen.
 start() {   # dir [args...]
     local dir=$1; shift
-    tm kill-server 2>/dev/null
-    tm -f /dev/null new-session -d -s main -x 80 -y 25 \
-        "cd '$dir' && TERM=tmux-256color ${RUNAS:-} '$QM57' $*; sleep 30"
+    e2e_start "cd '$dir' && ${RUNAS:-} '$QM57' $*"
     waitfor "Press Any Key to Continue" || return 1
-    tm send-keys -t main Enter
+    e2e_keys Enter
     waitfor "F10 for Menus" || return 1
 }
 
 # Types a name into the file dialog's name field (Alt+N), over the mask.
 name_field() {
-    tm send-keys -t main M-n
-    for _ in $(seq 12); do tm send-keys -t main DC; done
-    tm send-keys -t main -l "$1"
+    e2e_keys M-n
+    for _ in $(seq 12); do e2e_keys DC; done
+    e2e_keys -l "$1"
 }
 
-[ -x "$QM57" ] || { echo "no program at $QM57"; exit 1; }
 for f in DEFAULTV.ZR5 defaultu.zr5; do
     if [ -f "$DATA/$f" ]; then cp "$DATA/$f" "$WORK/"; else echo "no $DATA/$f"; exit 1; fi
 done
@@ -86,27 +75,27 @@ check grep -qE '^[0-9]+' <<<"$(cells 4 12 10)"
 
 # --- receive frequency of channel 1 ----------------------------------------
 split=$(cells 6 39 8)
-tm send-keys -t main Right Right Right Right
-tm send-keys -t main -l "146.52"
-tm send-keys -t main Enter
+e2e_keys Right Right Right Right
+e2e_keys -l "146.52"
+e2e_keys Enter
 sleep 0.3
 expect_cells 12 17 "146.52000"
 # the factory channel has its transmitter inhibited: Space on the transmit
 # cell shows the value the entry set
-tm send-keys -t main Right Space
+e2e_keys Right Space
 sleep 0.3
 tx=$(cells 12 27 9)
 want=$(python3 -c "s='$split'.strip(); print('%9.5f' % (146.52 + (0.0 if s.startswith('Simplex') else float(s.split('M')[0]))))")
 if [ "$tx" != "$want" ]; then echo "FAIL: transmit '$tx', expected '$want'"; fail=1; fi
 
 # --- Files menu, save as a new file ----------------------------------------
-tm send-keys -t main M-f
+e2e_keys M-f
 waitfor "Open File" || fail=1
 expect_cells 24 0 "Retrieve screen data from disk"
-tm send-keys -t main s
+e2e_keys s
 waitfor "*.zr5" || fail=1
 name_field myradio.zr5
-tm send-keys -t main Enter
+e2e_keys Enter
 waitfor "Saved OK" || fail=1
 sleep 1.5
 check test -f "$WORK/run/myradio.zr5"
@@ -114,11 +103,11 @@ check test "$(stat -c %s "$WORK/run/myradio.zr5")" = 7304
 expect_cells 4 66 "myradio.zr5"
 
 # --- quit: nothing unsaved, so no question ---------------------------------
-tm send-keys -t main M-f
+e2e_keys M-f
 waitfor "EXit" || fail=1
-tm send-keys -t main x
+e2e_keys x
 sleep 0.5
-tm capture-pane -p -t main | grep -qF "Quit without saving" && { echo "FAIL: asked on a saved file"; fail=1; }
+e2e_screen | grep -qF "Quit without saving" && { echo "FAIL: asked on a saved file"; fail=1; }
 for _ in $(seq 30); do pgrep -f "^$WORK/qm57" >/dev/null || break; sleep 0.1; done
 pgrep -f "^$WORK/qm57" >/dev/null && { echo "FAIL: program still running after EXit"; fail=1; }
 
@@ -128,18 +117,18 @@ expect_cells 12 17 "146.52000"
 expect_cells 4 66 "myradio.zr5"
 
 # --- an unsaved edit asks before quitting ----------------------------------
-tm send-keys -t main Right Right Right Right
-tm send-keys -t main -l "147.00000"
-tm send-keys -t main Enter
+e2e_keys Right Right Right Right
+e2e_keys -l "147.00000"
+e2e_keys Enter
 sleep 0.3
-tm send-keys -t main M-f
+e2e_keys M-f
 waitfor "EXit" || fail=1
-tm send-keys -t main x
+e2e_keys x
 waitfor "Data changed," || fail=1
 waitfor "Quit without saving?" || fail=1
-tm send-keys -t main n
+e2e_keys n
 sleep 0.3
-tm capture-pane -p -t main | grep -qF "Quit without saving" && { echo "FAIL: question stayed after No"; fail=1; }
+e2e_screen | grep -qF "Quit without saving" && { echo "FAIL: question stayed after No"; fail=1; }
 expect_cells 12 17 "147.00000"
 
 # --- a save that fails leaves the earlier file intact ----------------------
@@ -149,26 +138,26 @@ if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
     chmod 755 "$WORK/ro"; chmod 644 "$WORK/ro/myradio.zr5"
     before=$(md5sum < "$WORK/ro/myradio.zr5")
     RUNAS="setpriv --reuid=nobody --regid=nogroup --clear-groups --" start "$WORK/ro" myradio.zr5 || exit 1
-    tm send-keys -t main Right Right Right Right
-    tm send-keys -t main -l "148.00000"
-    tm send-keys -t main Enter
-    tm send-keys -t main M-f
+    e2e_keys Right Right Right Right
+    e2e_keys -l "148.00000"
+    e2e_keys Enter
+    e2e_keys M-f
     waitfor "Save File" || fail=1
-    tm send-keys -t main s
+    e2e_keys s
     waitfor "*.zr5" || fail=1
     name_field myradio.zr5
-    tm send-keys -t main Enter
+    e2e_keys Enter
     waitfor "exists! Overwrite?" || fail=1
-    tm send-keys -t main y
+    e2e_keys y
     waitfor "Problem opening file" || fail=1
-    tm send-keys -t main Enter
+    e2e_keys Enter
     check test "$(md5sum < "$WORK/ro/myradio.zr5")" = "$before"
     # still unsaved: quitting asks
-    tm send-keys -t main M-f
+    e2e_keys M-f
     waitfor "EXit" || fail=1
-    tm send-keys -t main x
+    e2e_keys x
     waitfor "Quit without saving?" || fail=1
-    tm send-keys -t main y
+    e2e_keys y
 else
     echo "skipping the read-only save: no unprivileged user"
 fi
