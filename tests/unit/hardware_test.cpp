@@ -1,4 +1,5 @@
 #include "params/hardware.h"
+#include "platform/video.h"
 #include "params/misc.h"
 #include "radio/layout.h"
 #include "radio/radio.h"
@@ -322,6 +323,24 @@ TEST_F(HardwareTest, SynthesizerRoundTripOverTheBands) {
             }
         }
     }
+}
+
+std::string pageText(int row, int col, int len) {
+    std::string t;
+    for (int i = 0; i < len; ++i) t += (char)platform::video().get(row, col + i).ch;
+    return t;
+}
+
+TEST_F(HardwareTest, HeaderValues) {
+    platform::video().clear();
+    hardware.band = 1;
+    hardware.setDefaults(1);
+    hardware.stepSet = 2;
+    hardware.dispParams();
+    EXPECT_EQ(pageText(5, 12, 14), "UHF           ");
+    EXPECT_EQ(pageText(3, 39, 15), "5,6.25,1.25kHz ");
+    EXPECT_EQ(pageText(4, 39, 8), "44.25MHz");
+    EXPECT_EQ(pageText(5, 39, 8), "14.60MHz");
 }
 
 } // namespace
