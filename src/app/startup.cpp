@@ -20,6 +20,9 @@ void oneTimeStart() {
 }
 
 void calibrateDelay() {
+    using Clock = std::chrono::steady_clock;
+    const auto realStart = Clock::now();
+    const uint64_t monoStart = platform::monoMs();
     // The counter lives in memory and is read, incremented and compared on
     // every turn, as in the delay loop that uses the result.
     volatile int& counter = count_1ms;
@@ -30,18 +33,20 @@ void calibrateDelay() {
         counter = before + 1;
         if (before >= 1000000) break;
     }
-    // Up to the next tick edge. A clock that does not move (a virtual one)
-    // is given up after a quarter of a second of real time.
-    using Clock = std::chrono::steady_clock;
-    const auto giveUp = Clock::now() + std::chrono::milliseconds(250);
+    // Up to the next tick edge. A clock that does not move with real time
+    // (a virtual one) is given up, and real time measures the loop instead.
     uint32_t t1 = platform::biosTicks(), t2 = t1;
+    int32_t realMs = 0;
     bool frozen = false;
     do {
         counter = counter + 1;
         t2 = platform::biosTicks();
-        if ((counter & 0xFFF) == 0 && Clock::now() > giveUp) frozen = true;
+        if ((counter & 0xFFF) == 0) {
+            realMs = (int32_t)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - realStart).count();
+            frozen = realMs > 250 || (realMs > 20 && platform::monoMs() == monoStart);
+        }
     } while (t2 - t1 < 1 && !frozen);
-    int32_t elapsed = (int32_t)((t2 - t0) * 10000u / 182u);
-    if (elapsed < 1) elapsed = 250;
+    int32_t elapsed = frozen ? realMs : (int32_t)((t2 - t0) * 10000u / 182u);
+    if (elapsed < 1) elapsed = 1;
     counter = counter / elapsed;
 }
