@@ -181,18 +181,8 @@ int BigMenu::process_event(zEvent& ev, int& buttons) {
         }
     }
     if (ev.type == MOUSE_EVENT) {
-        if (ev.code == RIGHT_DOWN) {
-            active = 0;
-            return CANCELLED;
-        }
-        if (!contains(ev.row, ev.col)) {
-            if (ev.code != LEFT_DOWN) return IGNORED;
-            active = 0;
-            return CANCELLED;
-        }
-        int r, c;
-        relative(ev.row, ev.col, r, c);
-        if (r < 1 || r > visible || c < 1 || c > textWidth) return IGNORED;
+        int r, result;
+        if (!menuMouseLine(*this, ev, visible, textWidth, r, result)) return result;
         if (ev.code == LEFT_DOWN || (ev.code == MOUSE_MOVE && buttons == 1)) {
             if (choosable(topItem + r) && r != line) {
                 modify(line, 0);

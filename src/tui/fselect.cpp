@@ -405,6 +405,17 @@ void FileSelect::moveCursor(int newLine) {
     if (exists(line)) modify(line, 1);
 }
 
+// The window one entry on (by +1: the lines move up) or back (-1), with the
+// cursor kept on its line.
+void FileSelect::scrollList(int by) {
+    modify(line, 0);
+    scroll(by < 0);
+    topItem = int16_t(topItem + by);
+    disp_file(by > 0 ? topItem + LIST_LINES - 1 : topItem);
+    modify(line, 1);
+    update_vsb();
+}
+
 // A file under the list cursor becomes the name field's entry.
 void FileSelect::pickUnderCursor() {
     if (exists(line) && !at(line).isDir()) {
@@ -440,19 +451,9 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
     int count = dir ? dir->count : 0;
     int r = scrollBar->process_event(ev, buttons);
     if (r == SCROLL_DOWN && topItem < count - LIST_LINES) {
-        modify(line, 0);
-        scroll(0);
-        ++topItem;
-        disp_file(topItem + LIST_LINES - 1);
-        modify(line, 1);
-        update_vsb();
+        scrollList(1);
     } else if (r == SCROLL_UP && topItem > 0) {
-        modify(line, 0);
-        scroll(1);
-        --topItem;
-        disp_file(topItem);
-        modify(line, 1);
-        update_vsb();
+        scrollList(-1);
     } else if (r >= SCROLL_VPERCENT && r <= SCROLL_VPERCENT + 100 && count > LIST_LINES) {
         topItem = int16_t((r - SCROLL_VPERCENT) * (count - LIST_LINES) / 100);
         disp_files();
@@ -507,12 +508,7 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
         if (line > 0) {
             moveCursor(line - 1);
         } else if (topItem > 0) {
-            modify(0, 0);
-            scroll(1);
-            --topItem;
-            disp_file(topItem);
-            modify(0, 1);
-            update_vsb();
+            scrollList(-1);
         }
         pickUnderCursor();
         change_active(0);
@@ -521,12 +517,7 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
         if (line < LIST_LINES - 1 && exists(line + 1)) {
             moveCursor(line + 1);
         } else if (line == LIST_LINES - 1 && topItem < count - LIST_LINES) {
-            modify(line, 0);
-            scroll(0);
-            ++topItem;
-            disp_file(topItem + LIST_LINES - 1);
-            modify(line, 1);
-            update_vsb();
+            scrollList(1);
         }
         pickUnderCursor();
         change_active(0);

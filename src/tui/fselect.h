@@ -126,6 +126,7 @@ private:
     bool exists(int l) const { return dir && topItem + l < dir->count; }
     const DirEntry& at(int l) const { return dir->entries[topItem + l]; }
     void moveCursor(int newLine);
+    void scrollList(int by);
     void pickUnderCursor();
     int nameChecks();
     void cantFind();

@@ -73,6 +73,19 @@ void clearComment(zScreenArea* area) {
     area->cleareop();
 }
 
+bool menuMouseLine(zEventHandler& m, const zEvent& ev, int lines, int width, int& line, int& result) {
+    result = IGNORED;
+    if (ev.code == RIGHT_DOWN || (ev.code == LEFT_DOWN && !m.contains(ev.row, ev.col))) {
+        m.active = 0;
+        result = CANCELLED;
+        return false;
+    }
+    if (!m.contains(ev.row, ev.col)) return false;
+    int c;
+    m.relative(ev.row, ev.col, line, c);
+    return line >= 1 && line <= lines && c >= 1 && c <= width;
+}
+
 bool menuAllows(const zBitVec* allowed, int count, int item) {
     if (item < 1 || item > count) return false;
     return !allowed || allowed->test(unsigned(item - 1));
@@ -208,18 +221,8 @@ int zMenu::process_event(zEvent& ev, int& buttons) {
         }
     }
     if (ev.type == MOUSE_EVENT) {
-        if (ev.code == RIGHT_DOWN) {
-            active = 0;
-            return CANCELLED;
-        }
-        if (!contains(ev.row, ev.col)) {
-            if (ev.code != LEFT_DOWN) return IGNORED;
-            active = 0;
-            return CANCELLED;
-        }
-        int r, c;
-        relative(ev.row, ev.col, r, c);
-        if (r < 1 || r > count || c < 1 || c > textWidth) return IGNORED;
+        int r, result;
+        if (!menuMouseLine(*this, ev, count, textWidth, r, result)) return result;
         if (ev.code == LEFT_DOWN || (ev.code == MOUSE_MOVE && buttons == 1)) {
             if (choosable(r)) moveTo(r);
             return HANDLED;

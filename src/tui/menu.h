@@ -43,6 +43,11 @@ void menuSpot(zScreenArea* area, int row, uint16_t hot, int width, int attr);
 int menuHot(const zMenuData* data, int first, int count, char c);
 // Clears a comment area from its first cell to its end.
 void clearComment(zScreenArea* area);
+// The first steps of a menu's mouse handling: a right press, or a left
+// press outside the box, cancels (active = 0); anything else outside or on
+// the frame is ignored. True with the item line (from 1) when the event is
+// on one of `lines` lines of `width` cells; otherwise false with the result.
+bool menuMouseLine(zEventHandler& menu, const zEvent& ev, int lines, int width, int& line, int& result);
 // Item i (from 1) of count can be chosen by the allowed vector (all can
 // when there is none).
 bool menuAllows(const zBitVec* allowed, int count, int item);
