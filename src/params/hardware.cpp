@@ -76,16 +76,16 @@ const layout::Count<H> hwCounts[] = {
     {{203, 6, 0}, 1, [](const H&) { return 17640ul; }, nullptr},
 };
 
-void noRead(H&, unsigned) {}
+void writeOnly(H&, unsigned) {}
 
 const layout::Field<H> hwFields[] = {
     QM57_FIELD(H, stepSet, 128, 7, 6),
-    {{128, 5, 5}, [](const H&) -> unsigned { return 0; }, noRead},
+    {{128, 5, 5}, [](const H&) -> unsigned { return 0; }, writeOnly},
     QM57_FIELD(H, sqDelay, 128, 4, 0),
     QM57_FIELD(H, injection, 197, 7, 7),
-    {{199, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, noRead},
-    {{201, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, noRead},
-    {{203, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, noRead},
+    {{199, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, writeOnly},
+    {{201, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, writeOnly},
+    {{203, 7, 7}, [](const H& h) -> unsigned { return h.injection; }, writeOnly},
     {{205, 7, 7}, [](const H& h) -> unsigned { return (h.dcsData >> 4) & 1; },
      [](H& h, unsigned v) { h.dcsData = v ? 0x10 : 0; }},
     {{205, 6, 6}, [](const H& h) -> unsigned { return h.dcsData & 1; },

@@ -181,7 +181,8 @@ bool SafeWriter::open(const std::string& name) {
         target = real;
         std::free(real);
     }
-    std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    std::size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string dir = dirOf(target);
     for (;;) {
         std::string pattern = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";

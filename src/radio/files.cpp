@@ -8,7 +8,6 @@
 #include "tui/notice.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 

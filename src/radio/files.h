@@ -1,10 +1,12 @@
 // Data files: the memory image followed by the default split, 7304 bytes.
 #pragma once
+#include "radio/radio.h"
+
 #include <cstddef>
 #include <string>
 
 constexpr std::size_t splitSize = 8;                       // an IEEE double, low byte first
-constexpr std::size_t dataFileSize = 7296 + splitSize;     // image and split
+constexpr std::size_t dataFileSize = imageSize + splitSize; // image and split
 constexpr const char* dataFileExt = ".ZR5";
 
 // Reads a data file into the image and the default split, showing its own
