@@ -389,8 +389,9 @@ void Channels::incPriority() {
 }
 
 // Space or a right click on Pri: the cursor channel becomes the group's
-// priority channel, or stops being it.
+// priority channel, or stops being it. Either way the personality changed.
 void Channels::togglePriority() {
+    dataEdited = 1;
     int p = groupPriority[currGroup];
     if (p != 0 && p != cursorChan + 1) {
         groupPriority[currGroup] = 0;

@@ -236,6 +236,12 @@ TEST_F(ListTest, SpaceOnPriMovesTheGroupPriority) {
     press(keys::Space);
     EXPECT_EQ(channels.groupPriority[0], 0);
     EXPECT_EQ(con.text(18, 4, 2), "- ");
+    // A right click toggles it too, and counts as an edit.
+    dataEdited = 0;
+    mouse(RIGHT_DOWN, 4, 14);
+    EXPECT_EQ(channels.groupPriority[0], 3);
+    EXPECT_EQ(con.text(14, 4, 2), "P ");
+    EXPECT_EQ(dataEdited, 1);
 }
 
 TEST_F(ListTest, ColumnZeroEnablesAndDisables) {
