@@ -107,11 +107,15 @@ int Double_editor::filter(char ch, char*, int) {
     return (isDigit(ch) || ch == '.' || ch == ' ' || ch == '-' || ch == '+') ? ch : 0;
 }
 
-unsigned char Double_editor::edit(int row, int col, double* value, int decimals, int key) {
+unsigned char eStringEditor::editDouble(int row, int col, double* value, int decimals, int key) {
     std::vector<char> text = printed(maxLen, "%-*.*f", maxLen, decimals, *value);
     int r = editText(row, col, text.data(), key);
     *value = std::strtod(text.data(), nullptr);
     return (unsigned char)r;
+}
+
+unsigned char Double_editor::edit(int row, int col, double* value, int decimals, int key) {
+    return editDouble(row, col, value, decimals, key);
 }
 
 int Pos_Double_editor::filter(char ch, char*, int) {
@@ -119,10 +123,7 @@ int Pos_Double_editor::filter(char ch, char*, int) {
 }
 
 unsigned char Pos_Double_editor::edit(int row, int col, double* value, int decimals, int key) {
-    std::vector<char> text = printed(maxLen, "%-*.*f", maxLen, decimals, *value);
-    int r = editText(row, col, text.data(), key);
-    *value = std::strtod(text.data(), nullptr);
-    return (unsigned char)r;
+    return editDouble(row, col, value, decimals, key);
 }
 
 int TagEditor::filter(char ch, char*, int) {

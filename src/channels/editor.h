@@ -28,6 +28,8 @@ protected:
     }
     // Runs the one-key call for a start key, then the interactive edit.
     int editText(int row, int col, char* text, int key);
+    // A double with a number of decimals, for the two double editors.
+    unsigned char editDouble(int row, int col, double* value, int decimals, int key);
 };
 
 class Freq_editor : public eStringEditor {
