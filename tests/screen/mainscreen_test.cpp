@@ -161,6 +161,25 @@ TEST_F(MainScreenTest, ShiftF9OpensTheMemoryDump) {
     EXPECT_EQ(back, "$0100: ");
 }
 
+TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
+    fs::copy_file(fs::path(QM57_SOURCE_DIR) / "data" / "QM57.HLP", dir / "QM57.HLP");
+    channels.initGroup();
+    channels.cursorCol = 19;
+    bool paging = false, subsig = false;
+    con.key(keys::F1);
+    con.then([&] { paging = con.contains("SIGNALLING CODE"); });
+    con.key(keys::Esc);
+    run();
+    option.subCpu = 2;
+    con.key(keys::F1);
+    con.then([&] { subsig = con.contains("SIG - SUBSIG CODE"); });
+    con.key(keys::Esc);
+    run();
+    EXPECT_TRUE(paging);
+    EXPECT_TRUE(subsig);
+    channels.cursorCol = 0;
+}
+
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
     platform::HeadlessConsole con;
     std::string titles, lastStart, endLine, blank;
