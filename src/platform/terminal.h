@@ -90,7 +90,6 @@ private:
     bool fullRedraw = true;
     uint32_t shownGen = 0;
     Cell shadow[Video::Rows][Video::Cols];
-    int shownCursorRow = -1, shownCursorCol = -1;
     int cursorVis = -1;
     int colourMode = 0;          // 0 none, 8 eight colours (bright = bold), 16
     wchar_t glyph[256] = {};
