@@ -9,6 +9,7 @@ e2e_setup "$BUILD_DIR"
 
 # Runs qm57 between two snapshots of the terminal's modes.
 start_between_snapshots() {
+    e2e_tmux kill-server >/dev/null 2>&1 || true   # no earlier run may write here
     rm -f "$WORK"/{before,after,pid,status}
     e2e_start "ulimit -c 0; stty -g > before; bash -c 'echo \$\$ > pid; exec \"$QM57\" $1'; echo \$? > status; stty -g > after"
     e2e_wait_file "$WORK/pid" || e2e_fail "qm57 did not start"
@@ -44,6 +45,7 @@ else
     e2e_fail "no start-up notice"
 fi
 kill -TERM "$(cat "$WORK/pid")" 2>/dev/null
+e2e_wait_file "$WORK/after"
 
 # --- every ending gives the terminal back ---
 for sig in TERM HUP QUIT SEGV ABRT; do
