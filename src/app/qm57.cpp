@@ -20,11 +20,11 @@
 #include "radio/files.h"
 #include "radio/link.h"
 #include "radio/radio.h"
+#include "tui/eq.h"
 #include "tui/notice.h"
 #include "tui/rtc.h"
 #include "tui/ztui.h"
 
-#include <memory>
 
 const char* const statusText =
     " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus";
@@ -148,74 +148,78 @@ void dispParams() {
     hdrPrintf(6, 66, "LPT%d", lpt + 1);
 }
 
-int qm57() {
-    zCEHandler ceh(crit_err_handler);
-    if (firstRun) oneTimeStart();
-    reset_vsb = 1;
+namespace {
 
-    std::unique_ptr<zTUI> tui(new zTUI(scr_spec, msg_spec, menuSpecFor(option.subCpu), statusText,
-                                       nullptr, nullptr));
+// An event the menu bar did not take: the main screen's own keys, then the
+// channel list. True when the user has quit.
+bool listEvent(zEvent& ev, int buttons, int& redraw) {
+    redraw = 1;
+    if (ev.type != KEY_EVENT) {
+        if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
+        int s = channels.scroll(ev, buttons);
+        if (s == IGNORED || s == CANCELLED) channels.process_event(ev);
+        return false;
+    }
+    switch ((uint16_t)ev.code) {
+    case platform::keys::F1: channels.help(); break;
+    case platform::keys::F2: channels.incGroup(); break;
+    case platform::keys::ShiftF9: dumpData(); break;
+    case platform::keys::CtrlF1:
+        if (quitConfirmed()) return true;
+        dispParams();
+        break;
+    default: channels.process_event(ev); break;
+    }
+    return false;
+}
+
+// The frame and its event loop: Quit or Rebuild.
+Outcome runFrame() {
+    reset_vsb = 1;
+    zTUI tui(scr_spec, msg_spec, menuSpecFor(option.subCpu), statusText, nullptr, nullptr);
     zEvent ev(NO_EVENT, 0, 0, 0, 0);
     int redraw = 1;
     hideCursor();
-    std::unique_ptr<zRTClock> clock(new zRTClock(0, 70, (uint8_t)menu1_atr[1]));
+    zRTClock clock(0, 70, (uint8_t)menu1_atr[1]);
 
     writeLabels();
     channels.initGroup();
     channels.title();
     channels.drawMainPage();
     dispParams();
+    zEQ.showmouse();   // the start steps hid it until the screen was drawn
 
-    int result = 0;
     for (;;) {
         showCursor();
         int buttons = 0;
-        int r = tui->source(ev, buttons, redraw);
-        if (r == INTERRUPTED || r == CANCELLED) continue;
+        int r = tui.source(ev, buttons, redraw);
         if (r == IGNORED) {
-            redraw = 1;
-            if (ev.type == KEY_EVENT) {
-                uint16_t key = (uint16_t)ev.code;
-                if (key == platform::keys::F1) channels.help();
-                else if (key == platform::keys::F2) channels.incGroup();
-                else if (key == platform::keys::ShiftF9) dumpData();
-                else if (key == platform::keys::CtrlF1) {
-                    if (quitConfirmed()) {
-                        result = 1;
-                        break;
-                    }
-                    dispParams();
-                } else channels.process_event(ev);
-            } else {
-                if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
-                int s = channels.scroll(ev, buttons);
-                if (s == IGNORED || s == CANCELLED) channels.process_event(ev);
-            }
+            if (listEvent(ev, buttons, redraw)) return Quit;
             continue;
         }
-        if (r < 0) continue;
-        if (r & 0x80) {
+        if (r < 0) continue;   // Ctrl-Break, a closed pull-down, a scroll bar
+        if (r & 0x80) {        // F1 on a menu item
             int topic = menuHelpTopic(r);
             if (topic >= 0) help.display(topic);
             continue;
         }
         hideCursor();
-        Outcome o = dispatch(r);
-        if (o == Rebuild) {
+        if (dispatch(r) == Rebuild) {
             if (r != 0x106) cpuChange = 0;   // a new configuration keeps it
-            break;
+            return Rebuild;
         }
-        if (r == 0x108) {
-            if (quitConfirmed()) {
-                result = 1;
-                break;
-            }
-        }
+        if (r == 0x108 && quitConfirmed()) return Quit;
         dispParams();
         redraw = 1;
     }
-    clock.reset();
-    tui.reset();
+}
+
+} // namespace
+
+int qm57() {
+    zCEHandler ceh(crit_err_handler);
+    if (firstRun) oneTimeStart();
+    Outcome o = runFrame();
     ceh.previous();
-    return result;
+    return o == Quit ? 1 : 0;
 }
