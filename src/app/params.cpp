@@ -1,9 +1,16 @@
 #include "app/params.h"
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "params/mkt.h"
 #include "platform/video.h"
 
 #include <cstdarg>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 int hdrPrintf(int row, int col, const char* format, ...) {
     char buf[256];
@@ -16,4 +23,21 @@ int hdrPrintf(int row, int col, const char* format, ...) {
     platform::Video& v = platform::video();
     for (int i = 0; i < n; ++i) v.put(row, col + i, (unsigned char)buf[i], v.attr);
     return n;
+}
+
+void dispParams() {
+    platform::Video& v = platform::video();
+    v.attr = (uint8_t)main_atr[4];
+    hardware.dispParams();
+    mkt.dispParams();
+    misc.dispParams();
+    hdrPrintf(4, 12, "%d", count_1ms);
+    hdrPrintf(3, 66, "%-12s", privilege == 1 ? "Manufacturer" : "Dealer");
+    // The field holds 14 characters; a longer path shows its end.
+    std::string name = currFile;
+    for (char& c : name) c = (char)std::tolower((unsigned char)c);
+    if (name.size() > 14) name = "<" + name.substr(name.size() - 13);
+    hdrPrintf(4, 66, "%-14s", name.c_str());
+    hdrPrintf(5, 66, "COM%d", comPort + 1);
+    hdrPrintf(6, 66, "LPT%d", lpt + 1);
 }

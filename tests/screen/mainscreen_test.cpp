@@ -180,6 +180,18 @@ TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     channels.cursorCol = 0;
 }
 
+TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
+    bool shown = false, gone = false;
+    con.key(platform::altKeyFor('H'));
+    con.keys("a");
+    con.then([&] { shown = con.contains("QM57 for ZR-560") && con.contains("v 1.20(USA)"); });
+    con.key(keys::Enter);
+    con.then([&] { gone = !con.contains("Press any key to continue"); });
+    run();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(gone);
+}
+
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
     platform::HeadlessConsole con;
     std::string titles, lastStart, endLine, blank;
