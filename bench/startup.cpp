@@ -61,11 +61,14 @@ double readUntil(int fd, const char* text, int limitMs, std::chrono::steady_cloc
     }
 }
 
-void drain(int fd) {
+// Reads what is waiting; returns the byte count.
+size_t drain(int fd) {
     char buf[4096];
+    size_t total = 0;
     pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && read(fd, buf, sizeof buf) > 0) {
-    }
+    ssize_t n;
+    while (poll(&p, 1, 0) > 0 && (n = read(fd, buf, sizeof buf)) > 0) total += size_t(n);
+    return total;
 }
 
 } // namespace
@@ -76,6 +79,9 @@ int main(int argc, char** argv) {
     std::string program = std::string(QM57_BUILD_DIR) + "/qm57";
     char dir[] = "/tmp/qm57-bench-XXXXXX";
     if (!mkdtemp(dir)) return 1;
+    // the factory default file, so that the main screen comes up at once
+    std::string copy = std::string("cp ") + QM57_BUILD_DIR + "/data/DEFAULTV.ZR5 " + dir + " 2>/dev/null";
+    if (std::system(copy.c_str()) != 0) std::printf("(no DEFAULTV.ZR5 built: a notice comes first)\n");
 
     winsize ws{};
     ws.ws_row = 25;
@@ -97,10 +103,10 @@ int main(int argc, char** argv) {
     // keeping the terminal drained.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (mainScreen) {
+        drain(master);
         if (write(master, " ", 1) != 1) return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        drain(master);
-        std::printf("measuring on the main screen\n");
+        std::printf("main screen painted in           %8zu bytes\n", drain(master));
     }
     double c0 = cpuSeconds(pid);
     auto w0 = std::chrono::steady_clock::now();
