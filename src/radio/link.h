@@ -80,3 +80,13 @@ int wait();
 int chkESCKey();
 // The next character of the cycle \ | / - (one position for the program).
 char spinChar();
+
+// Reads the radio's image. 0 after a failure or a cancel; otherwise
+// cpuChange (after the new image was extracted, when it was accepted).
+int upload();
+// Writes the personality being edited into the radio.
+void download();
+
+// The table a VHF radio's auxiliary block 0x37 receives at bytes 5..116
+// when it still holds 0x05 0x3C at bytes 5 and 6.
+extern const uint8_t auxTable[112];

@@ -92,26 +92,26 @@ void SimRadio::reachBlock(int k) {
 void SimRadio::sendBlock(int k, uint64_t now) {
     reachBlock(k);
     if (cut || state == Dead) return;
-    uint8_t data[128];
-    for (int j = 0; j < 128; ++j) data[j] = image[128 * k + (k == 0 ? (j ^ 1) : j)];
+    // Block 0 travels with the bytes of every pair exchanged.
+    uint8_t frame[132] = {RadioHeader, 0x82, uint8_t(k)};
     unsigned s = RadioHeader + 0x82 + unsigned(k);
-    send(RadioHeader, now);
-    send(0x82, now);
-    send(uint8_t(k), now);
     for (int j = 0; j < 128; ++j) {
-        uint8_t err = 0;
-        if (k == faults.errorBlock && j == 10 && !errorDone_) {
-            err = 0x08;
-            errorDone_ = true;
-        }
-        send(data[j], now, err);
-        s += data[j];
+        frame[3 + j] = image[128 * k + (k == 0 ? (j ^ 1) : j)];
+        s += frame[3 + j];
     }
     if (k == faults.badSumBlock && badLeft_ < faults.badSumTimes) {
         ++badLeft_;
         s += 0x5A;
     }
-    send(uint8_t(s), now);
+    frame[131] = uint8_t(s);
+    for (int i = 0; i < 132; ++i) {
+        uint8_t err = 0;
+        if (k == faults.errorBlock && i == faults.errorAt && !errorDone_) {
+            err = 0x08;
+            errorDone_ = true;
+        }
+        send(frame[i], now, err);
+    }
 }
 
 void SimRadio::hear(uint8_t raw, uint64_t now) {
@@ -276,6 +276,7 @@ int SimLine::put(uint8_t b) {
     radio.run(usOf(console));
     sent.push_back(b);
     radio.hear(b, usOf(console));
+    if (onPut) onPut();
     return 1;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace platform { class HeadlessConsole; }
 struct SimFaults {
     int nakBlock = -1, nakTimes = 0;        // download: answer 0x15 to block k n times
     int badSumBlock = -1, badSumTimes = 0;  // upload: send block k with a wrong checksum n times
-    int errorBlock = -1;                    // upload: one byte of block k arrives with a framing error
+    int errorBlock = -1, errorAt = 10;      // upload: byte errorAt of block k's frame arrives with a framing error
     int silentBlock = -1;                   // the radio stops answering at block k (the lead still echoes)
     int cutBlock = -1;                      // the lead is cut at block k (the device goes away)
     double noise = 0;                       // chance that a byte is damaged on the line, either way
@@ -111,6 +112,7 @@ public:
     SimRadio& radio;
     platform::HeadlessConsole& console;
     std::vector<uint8_t> sent;        // every byte the PC sent, in order
+    std::function<void()> onPut;      // runs after each byte the PC sends
 };
 
 // The link's clocks on a headless console's virtual clock: pauses and busy

@@ -1,0 +1,436 @@
+// Upload and download against the simulated radio on the virtual clock:
+// both start-ups, every ending with its message at its place, NAK and
+// resend, Esc, block 0's byte order, the auxiliary block, the privileged
+// header, and a declined overwrite that leaves everything as it was.
+#include "radio/link.h"
+#include "radio/simradio.h"
+
+#include "app/globals.h"
+#include "params/hardware.h"
+#include "platform/headless.h"
+#include "radio/radio.h"
+#include "tui/eq.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using platform::keys::Esc;
+
+// Both boxes open at row 6, column 20; positions inside their frame.
+constexpr int BoxRow = 7, BoxCol = 21;
+
+struct Transfer : ::testing::Test {
+    platform::HeadlessConsole console;
+    SimRadio radio;
+    SimLine line{radio, console};
+    SimClock clock{console};
+
+    // The user: each stage acts once its condition holds while the program
+    // waits for input, in order.
+    struct Stage {
+        std::function<bool()> cond;
+        std::function<void()> act;
+    };
+    std::vector<Stage> stages;
+    size_t stage = 0;
+
+    void SetUp() override {
+        useLine(&line);
+        useClock(&clock);
+        for (int i = 0; i < SimRadio::ImageSize; ++i) radio.image[i] = uint8_t(i * 7 + i / 128);
+        for (size_t i = 0; i < imageSize; ++i) eepromData[i] = uint8_t(0xA5 ^ i);
+        dataEdited = 0;
+        privilege = 0;
+        cpuChange = 0;
+        comPort = 0;
+        currFile = "MINE.ZR5";
+        hardware.band = 0;
+        console.then([this] { poll(); });
+    }
+    void TearDown() override {
+        useLine(nullptr);
+        useClock(nullptr);
+        zEQ.flush(ALL_EVENTS);
+    }
+
+    void when(std::function<bool()> cond, std::function<void()> act) { stages.push_back({cond, act}); }
+    void poll() {
+        if (stage < stages.size() && stages[stage].cond()) stages[stage++].act();
+        if (stage == stages.size()) return;
+        if (console.monoMs() > 3600000) {   // an hour of virtual time
+            ADD_FAILURE() << "stage " << stage << " never came";
+            stage = stages.size();
+            press(Esc);
+            return;
+        }
+        console.pause(1);
+        console.then([this] { poll(); });
+    }
+    bool allDone() const { return stage == stages.size(); }
+
+    std::string at(int row, int col, size_t len) { return console.text(BoxRow + row, BoxCol + col, int(len)); }
+    bool shows(int row, int col, const std::string& s) { return at(row, col, s.size()) == s; }
+    uint8_t cellAt(int row, int col) { return console.ch(BoxRow + row, BoxCol + col); }
+    void press(uint16_t key) { console.key(key); }
+
+    // Every frame the PC sent for block k (header at the start).
+    int framesSent(int k) {
+        int n = 0;
+        const auto& s = line.sent;
+        for (size_t i = 0; i + 2 < s.size(); ++i)
+            if ((s[i] == 0x21 || s[i] == 0x25) && s[i + 1] == 0x82 && s[i + 2] == k && i + 131 < s.size()) {
+                ++n;
+                i += 131;
+            }
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------- upload
+
+TEST_F(Transfer, UploadFromAWaitingRadioReplacesTheImage) {
+    radio.state = SimRadio::Waiting;
+    bool endMark = false, full = false;
+    when([&] { return cellAt(5, 21) == 0x02; }, [&] {
+        endMark = true;
+        full = shows(5, 24, "100%") && cellAt(5, 17) == 0xB2;
+    });
+    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+    EXPECT_EQ(upload(), 0);
+    EXPECT_TRUE(allDone());
+    EXPECT_TRUE(endMark);
+    EXPECT_TRUE(full);
+    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(currFile, "            ");
+    EXPECT_EQ(radio.uploads, 1);
+    EXPECT_FALSE(console.contains("Switch radio OFF"));
+    EXPECT_EQ(console.beeps(), 0);
+}
+
+TEST_F(Transfer, UploadOfARadioSwitchedOnAtThePrompt) {
+    radio.state = SimRadio::Off;
+    radio.autoPowerMs = 2000;
+    bool prompt = false;
+    when([&] { return shows(3, 6, "Switch radio OFF, then") && shows(4, 6, "back ON to start uploading"); },
+         [&] { prompt = true; });
+    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+    upload();
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    // The ready byte is answered with 0x20, then the start byte again.
+    auto p = std::find(line.sent.begin(), line.sent.end(), 0x20);
+    ASSERT_NE(p, line.sent.end());
+    EXPECT_EQ(*(p + 1), 0x70);
+}
+
+TEST_F(Transfer, UploadWithNoRadioWaitsAtThePromptUntilEsc) {
+    radio.state = SimRadio::Off;
+    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    when([&] { return console.contains("Switch radio OFF"); }, [&] {
+        console.pause(30000);   // the prompt stays
+        press(Esc);
+    });
+    EXPECT_EQ(upload(), 0);
+    EXPECT_TRUE(allDone());
+    EXPECT_FALSE(console.contains("Switch radio OFF"));   // the box is gone
+    EXPECT_FALSE(console.contains("U P L O A D"));
+    EXPECT_EQ(console.beeps(), 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+}
+
+TEST_F(Transfer, UploadAnswersABadChecksumWithNakAndTakesTheBlockAgain) {
+    radio.state = SimRadio::Waiting;
+    radio.faults.badSumBlock = 5;
+    radio.faults.badSumTimes = 3;
+    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+    upload();
+    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 3);
+    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x06), 57);
+    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+}
+
+// Each failure: its message at its place, after the chirp; the image stays.
+struct UploadEnding {
+    const char* name;
+    int badSumTimes;      // bad checksums of block 5
+    int errorAt;          // receive error at this frame byte of block 3, or -1
+    int cutBlock;
+    int row, col;
+    const char* line1;
+    const char* line2;
+};
+
+class UploadEndings : public Transfer, public ::testing::WithParamInterface<UploadEnding> {};
+
+TEST_P(UploadEndings, EndWithTheirMessageAndKeepTheImage) {
+    const UploadEnding& e = GetParam();
+    radio.state = SimRadio::Waiting;
+    radio.faults.badSumBlock = 5;
+    radio.faults.badSumTimes = e.badSumTimes;
+    if (e.errorAt >= 0) {
+        radio.faults.errorBlock = 3;
+        radio.faults.errorAt = e.errorAt;
+    }
+    radio.faults.cutBlock = e.cutBlock;
+    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    bool message = false;
+    int beeps = -1;
+    when([&] { return shows(e.row, e.col, e.line1); }, [&] {
+        message = !e.line2 || shows(e.row + 1, e.col, e.line2);
+        beeps = console.beeps();
+        press(platform::keys::Enter);
+    });
+    EXPECT_EQ(upload(), 0);
+    EXPECT_TRUE(message) << at(e.row, 0, 36) << "|" << at(e.row + 1, 0, 36);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_FALSE(console.contains("U P L O A D"));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+    EXPECT_EQ(currFile, "MINE.ZR5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, UploadEndings,
+    ::testing::Values(
+        UploadEnding{"TenBadBlocks", 10, -1, -1, 3, 10, " Upload Error", nullptr},
+        UploadEnding{"ErrorOnLength", 0, 1, -1, 3, 10, "Communication Error", nullptr},
+        UploadEnding{"ErrorOnBlockNumber", 0, 2, -1, 3, 10, "Communication Error", nullptr},
+        UploadEnding{"ErrorOnData", 0, 40, -1, 3, 10, "     Timeout 2", "connected to ERR: 8H"},
+        UploadEnding{"ErrorOnChecksum", 0, 131, -1, 3, 10, "     Timeout 4", nullptr},
+        UploadEnding{"LeadCut", 0, -1, 20, 3, 6, "Check that lead is        ", "connected to COM1         "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transfer, NineBadBlocksInARowAreStillRecovered) {
+    radio.state = SimRadio::Waiting;
+    radio.faults.badSumBlock = 5;
+    radio.faults.badSumTimes = 9;
+    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+    upload();
+    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+}
+
+TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
+    radio.state = SimRadio::Waiting;
+    dataEdited = 1;
+    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    bool asked = false;
+    when([&] { return console.contains("Overwrite original data"); }, [&] {
+        asked = true;
+        console.keys("n");
+    });
+    EXPECT_EQ(upload(), cpuChange);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "MINE.ZR5");
+    EXPECT_FALSE(console.contains("Upload is completed"));
+    EXPECT_FALSE(console.contains("U P L O A D"));
+}
+
+TEST_F(Transfer, AcceptedOverwriteTakesTheRadiosImage) {
+    radio.state = SimRadio::Waiting;
+    dataEdited = 1;
+    when([&] { return console.contains("Overwrite original data"); }, [&] { console.keys("y"); });
+    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+    upload();
+    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    EXPECT_EQ(dataEdited, 0);
+}
+
+TEST_F(Transfer, NoiseThatNeverStopsCanBeLeftWithEsc) {
+    // A line that delivers nothing but errors must not hold the program.
+    struct NoiseLine : LinkLine {
+        platform::HeadlessConsole& console;
+        explicit NoiseLine(platform::HeadlessConsole& c) : console(c) {}
+        int put(uint8_t) override { return 1; }
+        int get(int* b, int* err, int) override {
+            console.advance(1);
+            *b = 0x41;
+            *err = 0x08;
+            return -1;
+        }
+        bool lost() const override { return false; }
+    } noise(console);
+    useLine(&noise);
+    console.key(Esc);
+    EXPECT_EQ(upload(), 0);
+    EXPECT_FALSE(console.contains("U P L O A D"));
+}
+
+// -------------------------------------------------------------- download
+
+TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
+    radio.state = SimRadio::Idle;
+    bool endMark = false;
+    when([&] { return cellAt(5, 21) == 0x02; }, [&] { endMark = shows(5, 24, "100%"); });
+    download();
+    EXPECT_TRUE(endMark);
+    EXPECT_EQ(radio.downloads, 1);
+    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
+    EXPECT_EQ(radio.auxReads, 1);
+    EXPECT_EQ(radio.auxWrites, 1);
+    EXPECT_TRUE(std::equal(auxTable, auxTable + 112, radio.aux + 5));
+    EXPECT_EQ(radio.aux[6], 0x14);
+    EXPECT_FALSE(console.contains("Switch radio OFF"));
+    EXPECT_FALSE(console.contains("D O W N L O A D"));
+    EXPECT_EQ(console.beeps(), 0);
+}
+
+TEST_F(Transfer, DownloadLeavesACorrectedAuxiliaryBlockAlone) {
+    radio.state = SimRadio::Idle;
+    std::copy(auxTable, auxTable + 112, radio.aux + 5);
+    download();
+    EXPECT_EQ(radio.auxReads, 1);
+    EXPECT_EQ(radio.auxWrites, 0);
+    EXPECT_EQ(radio.downloads, 1);
+    // Without the rewrite no 0xF3 frame is on the line.
+    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0xF3), std::count(eepromData, eepromData + imageSize, 0xF3));
+}
+
+TEST_F(Transfer, DownloadSendsBlockZeroWithItsPairsExchanged) {
+    radio.state = SimRadio::Idle;
+    download();
+    auto& s = line.sent;
+    size_t i = 0;
+    while (i + 3 < s.size() && !(s[i] == 0x21 && s[i + 1] == 0x82 && s[i + 2] == 0)) ++i;
+    ASSERT_LT(i + 131, s.size());
+    for (int j = 0; j < 128; ++j) EXPECT_EQ(s[i + 3 + j], eepromData[j ^ 1]) << j;
+    unsigned sum = 0;
+    for (int j = 0; j < 131; ++j) sum += s[i + j];
+    EXPECT_EQ(s[i + 131], sum & 0xFF);
+}
+
+TEST_F(Transfer, ManufacturerPrivilegeHeadsEveryBlockWith0x25) {
+    radio.state = SimRadio::Idle;
+    for (int p : {0, 1}) {
+        privilege = short(p);
+        radio.headers.clear();
+        download();
+        ASSERT_EQ(radio.headers.size(), 57u);
+        uint8_t want = p ? 0x25 : 0x21;
+        EXPECT_TRUE(std::all_of(radio.headers.begin(), radio.headers.end(), [&](uint8_t h) { return h == want; }));
+    }
+}
+
+TEST_F(Transfer, DownloadToAWaitingUhfRadioStartsDirectly) {
+    hardware.band = 1;
+    radio.band = 1;
+    radio.state = SimRadio::Waiting;
+    download();
+    ASSERT_GE(line.sent.size(), 2u);
+    EXPECT_EQ(line.sent[0], 0x60);
+    EXPECT_EQ(line.sent[1], 0x21);
+    EXPECT_EQ(radio.downloads, 1);
+    EXPECT_EQ(radio.auxReads, 0);
+    std::vector<int> order(57);
+    for (int k = 0; k < 57; ++k) order[size_t(k)] = k;
+    EXPECT_EQ(radio.blockOrder, order);
+    EXPECT_FALSE(console.contains("Switch radio OFF"));
+    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
+}
+
+TEST_F(Transfer, DownloadToAUhfRadioSwitchedOnAtThePrompt) {
+    hardware.band = 1;
+    radio.band = 1;
+    radio.state = SimRadio::Idle;
+    radio.autoPowerMs = 1500;
+    bool prompt = false;
+    when([&] { return shows(3, 6, "Switch radio OFF, then"); }, [&] { prompt = true; });
+    download();
+    EXPECT_TRUE(prompt);
+    EXPECT_EQ(radio.downloads, 1);
+    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
+    EXPECT_EQ(dataEdited, 0);
+}
+
+TEST_F(Transfer, RejectedBlockIsSentAgainWithTheBarFromEmpty) {
+    radio.state = SimRadio::Idle;
+    radio.faults.nakBlock = 16;
+    radio.faults.nakTimes = 2;
+    // The bar as each frame of block 16 starts: two cells full the first
+    // time, empty after each rejection.
+    std::vector<std::string> bars;
+    line.onPut = [&] {
+        auto& s = line.sent;
+        if (s.size() >= 3 && s[s.size() - 3] == 0x21 && s[s.size() - 2] == 0x82 && s.back() == 16) {
+            std::string bar;
+            for (int c = 10; c < 18; ++c) bar += cellAt(5, c) == 0xB2 ? '#' : cellAt(5, c) == 0xB0 ? '.' : '?';
+            bars.push_back(bar);
+        }
+    };
+    download();
+    EXPECT_EQ(bars, (std::vector<std::string>{"##......", "........", "........"}));
+    EXPECT_EQ(framesSent(16), 3);
+    EXPECT_EQ(framesSent(15), 1);
+    EXPECT_EQ(radio.downloads, 1);
+}
+
+TEST_F(Transfer, DownloadEscAtThePromptReturnsSilently) {
+    radio.state = SimRadio::Off;
+    hardware.band = 1;
+    radio.band = 1;
+    when([&] { return console.contains("Switch radio OFF"); }, [&] { press(Esc); });
+    download();
+    EXPECT_TRUE(allDone());
+    EXPECT_EQ(console.beeps(), 0);
+    EXPECT_FALSE(console.contains("D O W N L O A D"));
+}
+
+TEST_F(Transfer, DownloadEscWhileWaitingForABlockAnswerReturnsSilently) {
+    radio.state = SimRadio::Idle;
+    radio.faults.silentBlock = 20;
+    when([&] { return radio.state == SimRadio::Dead; }, [&] { press(Esc); });
+    download();
+    EXPECT_TRUE(allDone());
+    EXPECT_EQ(console.beeps(), 0);
+    EXPECT_FALSE(console.contains("D O W N L O A D"));
+}
+
+struct DownloadEnding {
+    const char* name;
+    int silentBlock, cutBlock;
+    bool cutAtPrompt;
+    int row, col;
+    const char* line1;
+    const char* line2;
+};
+
+class DownloadEndings : public Transfer, public ::testing::WithParamInterface<DownloadEnding> {};
+
+TEST_P(DownloadEndings, EndWithTheirMessage) {
+    const DownloadEnding& e = GetParam();
+    radio.state = e.cutAtPrompt ? SimRadio::Off : SimRadio::Idle;
+    radio.faults.silentBlock = e.silentBlock;
+    radio.faults.cutBlock = e.cutBlock;
+    int before = dataEdited = 1;
+    if (e.cutAtPrompt) when([&] { return console.contains("Switch radio OFF"); }, [&] { radio.cut = true; });
+    bool message = false;
+    int beeps = -1;
+    when([&] { return shows(e.row, e.col, e.line1); }, [&] {
+        message = !e.line2 || shows(e.row + 1, e.col, e.line2);
+        beeps = console.beeps();
+        press(platform::keys::Enter);
+    });
+    download();
+    EXPECT_TRUE(message) << at(e.row, 0, 38) << "|" << at(e.row + 1, 0, 38);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_FALSE(console.contains("D O W N L O A D"));
+    EXPECT_EQ(dataEdited, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, DownloadEndings,
+    ::testing::Values(
+        DownloadEnding{"RadioStopsAnswering", 20, -1, false, 3, 5, " No response from radio ", nullptr},
+        DownloadEnding{"LeadCutMidTransfer", -1, 20, false, 3, 5, "   Communication Error  ", nullptr},
+        DownloadEnding{"LeadCutAtThePrompt", -1, -1, true, 3, 6, "Check that lead is        ",
+                       "connected to COM1         "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
