@@ -10,6 +10,7 @@
 #include "params/option.h"
 #include "platform/headless.h"
 #include "platform/keytable.h"
+#include "platform/video.h"
 #include "radio/dump.h"
 #include "radio/radio.h"
 
@@ -190,6 +191,25 @@ TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
     run();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(gone);
+}
+
+TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
+    channels.initGroup();
+    channels.cursorCol = 0;
+    int row = 0, col = 0;
+    con.key(keys::Down);
+    con.key(keys::Right);
+    con.click(20, 15);   // channel 4, receive column
+    con.then([&] {
+        row = platform::video().cursorRow();
+        col = platform::video().cursorCol();
+    });
+    run();
+    EXPECT_EQ(channels.cursorChan, 3);
+    EXPECT_EQ(channels.cursorCol, 4);
+    EXPECT_EQ(row, 15);
+    EXPECT_EQ(col, 17);
+    channels.cursorCol = 0;
 }
 
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
