@@ -69,14 +69,12 @@ std::string channelRowText(const Channel& ch, int n) {
     if (ch.modeBits & 0x20) len += std::snprintf(buf + len, sizeof buf - len, "---.----- ");
     else len += std::snprintf(buf + len, sizeof buf - len, "%9.5f ", ch.txFreq);
 
-    unsigned dec = ch.decTone & 0x7F, enc = ch.encTone & 0x7F;
-    if (ch.subAudio == 1)
-        len += std::snprintf(buf + len, sizeof buf - len, "CTCSS %s %s ",
-                             entry(ctcssTab, 51, dec, "  ???"), entry(ctcssTab, 51, enc, "  ???"));
-    else if (ch.subAudio == 2)
-        len += std::snprintf(buf + len, sizeof buf - len, "DCS     %s   %s ",
-                             entry(dcsTab, 107, dec, "???"), entry(dcsTab, 107, enc, "???"));
-    else len += std::snprintf(buf + len, sizeof buf - len, "----- ----- ----- ");
+    const char* dec = toneText(ch.subAudio, ch.decTone & 0x7F);
+    const char* enc = toneText(ch.subAudio, ch.encTone & 0x7F);
+    const char* fmt = ch.subAudio == subCtcss ? "CTCSS %s %s "
+                      : ch.subAudio == subDcs ? "DCS     %s   %s "
+                                              : "----- ----- ----- ";
+    len += std::snprintf(buf + len, sizeof buf - len, fmt, dec, enc);
 
     int sq = ch.tuning[1] & 0x0F, mag = sq & 7;
     len += std::snprintf(buf + len, sizeof buf - len, "%s %s %s %s %s %s %c%d %s %s %s ",
@@ -86,9 +84,10 @@ std::string channelRowText(const Channel& ch, int n) {
                          mag == 0 ? ' ' : ((sq & 8) ? '-' : '+'), mag, tickStr[ch.signalBits >> 7],
                          tickStr[(ch.modeBits >> 4) & 1], entry(lockStr, 3, ch.optionBits & 3, "??"));
     int code = ch.signalBits & 0x0F;
-    bool noSig = code == 0 || (subCpu() == 0 && option.dtmfReceiver == 1);
-    if (noSig) len += std::snprintf(buf + len, sizeof buf - len, "-");
-    else len += std::snprintf(buf + len, sizeof buf - len, "%d", code == 10 ? 0 : code % 10);
+    char sig = '-';
+    if (code != 0 && !(subCpu() == cpuNone && option.dtmfReceiver == 1))
+        sig = code == 10 ? '0' : code < 10 ? char('0' + code) : '?';
+    len += std::snprintf(buf + len, sizeof buf - len, "%c", sig);
     std::string row(buf, len > 0 ? size_t(len) : 0);
     row.resize(79, ' ');
     return row;
@@ -99,7 +98,7 @@ std::string channelRowText(const Channel& ch, int n) {
 void Channel::drawChan() {
     platform::Video& v = platform::video();
     int n = int(this - channels.channel) + 1;
-    uint8_t a = (uint8_t)((status & 1) ? channel_atr[1] : channel_atr[3]);
+    uint8_t a = (uint8_t)((status & statusEnabled) ? channel_atr[1] : channel_atr[3]);
     putText(v.writeRow, v.writeCol, channelRowText(*this, n).c_str(), a);
 }
 
@@ -113,9 +112,9 @@ unsigned char nextLevel(unsigned char bits) { return (bits & 2) ? 0 : (unsigned 
 int nextSignalCode(int c) {
     if (c >= 10) return 0;
     int n = c + 1;
-    if (subCpu() == 1) {
+    if (subCpu() == cpuTwoTone) {
         while (n <= 10 && signalling.pageCode[n - 1][0] == 0) ++n;
-    } else if (subCpu() != 2) {
+    } else if (subCpu() != cpuSubsig) {
         while (n <= 10 && signalling.pageCode[n - 1][0] == '-') ++n;
     }
     return n > 10 ? 0 : n;
@@ -160,22 +159,22 @@ int enterRx(Channel& c, int row, int col, int key) {
 void chooseTone(Channel& c, bool decode) {
     uint8_t& tone = decode ? c.decTone : c.encTone;
     bool dcs = c.subAudio == subDcs;
-    if (!dcs && (tone & 0x7F) > 50) tone &= 0x80;
-    static const zMenuData ctcssData = {51, ctcssTab, nullptr, nullptr};
-    static const zMenuData dcsData = {107, dcsTab, nullptr, nullptr};
-    // Every tone and every code can be chosen.
-    zBitVecX allowed(107);
+    int count = toneCount(c.subAudio);
+    if ((tone & 0x7F) >= count) tone &= 0x80;
+    static const zMenuData ctcssData = {ctcssCount, ctcssTab, nullptr, nullptr};
+    static const zMenuData dcsData = {dcsCount, dcsTab, nullptr, nullptr};
+    // Every tone and every code can be chosen, the last DCS code included.
+    zBitVecX allowed(dcsCount);
     for (unsigned i = 0; i < allowed.size(); ++i) allowed.set(i);
     int r;
     {
         BigMenu list(9, decode ? 45 : 50, dcs ? 12 : 10, menu3_atr, &allowed,
                      dcs ? &dcsData : &ctcssData, nullptr, nullptr, 0);
-        list.title(const_cast<char*>(dcs ? "DCS" : "CTCSS"));
+        list.title(dcs ? "DCS" : "CTCSS");
         r = list.select((tone & 0x7F) + 1);
     }
-    int count = dcs ? 107 : 51;
     if (r < 1 || r > count) return;
-    tone = (unsigned char)((tone & 0x80) | (r - 1));
+    tone = (uint8_t)((tone & 0x80) | (r - 1));
     if (decode && (c.encTone & 0x7F) == 0) c.encTone = (uint8_t)((c.encTone & 0x80) | (r - 1));
 }
 
@@ -211,26 +210,26 @@ int Channel::edit(zEvent& ev) {
         break;
     case 6:
         if (!step) break;
-        if (subAudio == 2) {
-            subAudio = 0;
+        if (subAudio == subDcs) {
+            subAudio = subNone;
             signalBits &= (unsigned char)~0x60;
             decTone &= 0x80;
             encTone &= 0x80;
         } else {
             ++subAudio;
         }
-        if (subAudio != 2 && ((decTone & 0x7F) > 50 || (encTone & 0x7F) > 50)) {
+        if (subAudio != subDcs && ((decTone & 0x7F) >= ctcssCount || (encTone & 0x7F) >= ctcssCount)) {
             decTone &= 0x80;
             encTone &= 0x80;
         }
         break;
     case 7:
     case 8: {
-        if (subAudio == 0) break;
+        if (subAudio == subNone) break;
         unsigned char& tone = channels.cursorCol == 7 ? decTone : encTone;
         if (step) chooseTone(*this, channels.cursorCol == 7);
         // The complement pairs are DCS codes; a CTCSS tone has none.
-        else if (keyCode == keys::F3 && subAudio == 2 && (tone & 0x7F) < 107)
+        else if (keyCode == keys::F3 && subAudio == subDcs && (tone & 0x7F) < dcsCount)
             tone = (unsigned char)((tone & 0x80) | dcsComplement[tone & 0x7F]);
         break;
     }
@@ -253,7 +252,7 @@ int Channel::edit(zEvent& ev) {
     case 19: {
         if (!step) break;
         int c = signalBits & 0x0F;
-        if (c < 10 && subCpu() == 0 && option.dtmfReceiver == 1) break;
+        if (c < 10 && subCpu() == cpuNone && option.dtmfReceiver == 1) break;
         int n = nextSignalCode(c);
         if (n == 0) signalBits &= (unsigned char)~0x10;
         signalBits = (unsigned char)((signalBits & 0xF0) | n);
@@ -278,7 +277,7 @@ void Channels::title() {
     t.resize(79, ' ');
     putText(LIST_TITLE_ROW, 0, t.c_str(), (uint8_t)main_atr[3]);
 
-    const char* sig = subCpu() == 2 ? sigColSubsig : subCpu() == 1 ? sigCol2Tone : sigColPage;
+    const char* sig = subCpu() == cpuSubsig ? sigColSubsig : subCpu() == cpuTwoTone ? sigCol2Tone : sigColPage;
     for (int i = 0; i < 4; ++i) {
         std::string line(headerLines[i]);
         line[78] = sig[i];
@@ -409,7 +408,7 @@ void Channels::incGroup() {
 
 void Channels::help() {
     int topic = 300 + cursorCol;
-    if (cursorCol == 19 && subCpu() == 2) topic = 320;
+    if (cursorCol == 19 && subCpu() == cpuSubsig) topic = 320;
     ::help.display(topic);
 }
 
