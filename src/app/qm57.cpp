@@ -100,7 +100,10 @@ Outcome dispatch(int code) {
         break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
-    case 0x501: case 0x502: break;
+    case 0x501:
+        if (upload()) return Rebuild;
+        break;
+    case 0x502: download(); break;
     case 0x601: case 0x602: case 0x603: case 0x604: case 0x605: case 0x606: break;
     default: break;   // separators, items chosen with Space
     }
