@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    fuzz::enterScratchDir();
+    fuzz::Scratch here;
     fuzz::writeFile(configFileName, data, size);
     readConfig();
     fuzz::require(comPort <= 3);

@@ -10,7 +10,7 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    fuzz::enterScratchDir();
+    fuzz::Scratch here;
     platform::HeadlessConsole& con = fuzz::console();
     fuzz::writeFile("fuzz.zr5", data, size);
     bool tooShort = size < imageSize;

@@ -13,14 +13,32 @@
 
 namespace fuzz {
 
-// Makes a fresh directory the current one, once per process.
-inline void enterScratchDir() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char tmpl[] = "/tmp/qm57-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
-}
+// A scratch directory, made once per process and removed at its end, that
+// is the current directory while a Scratch lives (libFuzzer itself reads
+// and writes corpus files by the names it was given, relative ones too).
+class Scratch {
+public:
+    Scratch() {
+        if (!getcwd(home, sizeof home) || chdir(dir()) != 0) std::abort();
+    }
+    ~Scratch() {
+        if (chdir(home) != 0) std::abort();
+    }
+
+private:
+    static const char* dir() {
+        static char path[] = "/tmp/qm57-fuzz-XXXXXX";
+        static bool made = false;
+        if (!made) {
+            if (!mkdtemp(path)) std::abort();
+            made = true;
+            std::atexit([] { (void)!std::system((std::string("rm -rf '") + path + "'").c_str()); });
+        }
+        return path;
+    }
+
+    char home[4096];
+};
 
 inline platform::HeadlessConsole& console() {
     static platform::HeadlessConsole con;
