@@ -177,6 +177,10 @@ bool SafeWriter::open(const std::string& name) {
     // Saving through a link replaces the file it points to, not the link.
     struct stat st;
     bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) {
+        err = EISDIR; // a directory or a device is never replaced
+        return false;
+    }
     if (char* real = ::realpath(target.c_str(), nullptr)) {
         target = real;
         std::free(real);

@@ -167,6 +167,12 @@ TEST_F(FilesTest, ReadOnlyDiskIsWriteProtected) {
 TEST_F(FilesTest, MissingDirectoryFailsWithoutTheBox) {
     Bytes data(10, 1);
     EXPECT_FALSE(platform::writeFileSafely("nowhere/radio.zr5", data.data(), data.size()));
+    mkdir("dir.zr5", 0777);
+    platform::SafeWriter w;
+    EXPECT_FALSE(w.open("dir.zr5"));
+    struct stat st;
+    EXPECT_EQ(stat("dir.zr5", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_TRUE(hook.errors.empty());
 }
 
