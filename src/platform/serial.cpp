@@ -34,11 +34,12 @@ std::string openProblem(int err, const std::string& path) {
         return "in use by another program";
     case EACCES:
     case EPERM: {
-        std::string why = "no permission: you need access to it";
+        // The usual cure is membership of the device's group.
+        std::string why = "permission denied";
         struct stat st{};
         if (::stat(path.c_str(), &st) == 0)
             if (const group* g = ::getgrgid(st.st_gid); g && st.st_gid != 0)
-                why += std::string(" (member of group ") + g->gr_name + ")";
+                why += std::string(": join group ") + g->gr_name;
         return why;
     }
     default:

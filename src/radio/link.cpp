@@ -113,7 +113,7 @@ int openPort() {
     }
     const std::string& path = platform::settings().com[comPort & 3];
     if (!serialLine.port.open(path)) {
-        problem = "COM" + std::to_string((comPort & 3) + 1) + " (" + path + "): " + serialLine.port.problem();
+        problem = "COM" + std::to_string((comPort & 3) + 1) + ": " + path + "\n" + serialLine.port.problem();
         return 0;
     }
     line = &serialLine;
@@ -285,10 +285,17 @@ bool escPressed() {
 }
 
 void portNotice() {
-    std::string detail = portProblem();
-    if (detail.size() > 56) detail = detail.substr(0, 53) + "...";
+    // Which device and why, each line cut to what fits beside column 20.
     std::string msg = "Problem with COM port";
-    if (!detail.empty()) msg += "\n" + detail;
+    const std::string& detail = portProblem();
+    for (size_t p = 0; p < detail.size();) {
+        size_t e = detail.find('\n', p);
+        if (e == std::string::npos) e = detail.size();
+        std::string l = detail.substr(p, e - p);
+        if (l.size() > 56) l = l.substr(0, 6) + "..." + l.substr(l.size() - 47);
+        msg += "\n" + l;
+        p = e + 1;
+    }
     zNotice notice(8, 20, warning_atr, msg.c_str(), 0);
     notice.wait();
 }

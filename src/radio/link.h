@@ -52,7 +52,7 @@ extern unsigned short errStatus;
 int openPort();
 // Gives the port back with its previous settings.
 void closePort();
-// Why the last openPort() failed: the device and the reason.
+// Why the last openPort() failed: "COMn: device", a newline, the reason.
 const std::string& portProblem();
 
 // Reads and discards every byte arriving in the next 20 hundredths.
