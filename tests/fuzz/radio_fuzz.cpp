@@ -1,0 +1,104 @@
+// Any bytes from the radio, during an upload or a download. The first
+// input byte picks the command (bit 0: download), the band (bit 1) and the
+// privilege (bit 2); the rest is what the radio sends, where 0xFD stands for
+// a quiet line until the PC gives up, 0xFE X for X with a framing error.
+// When the input runs out the lead is pulled. Every command must end,
+// without touching the image it was not allowed to change.
+#include "app/globals.h"
+#include "fuzz_support.h"
+#include "params/hardware.h"
+#include "radio/link.h"
+#include "radio/radio.h"
+#include "radio/simradio.h"
+#include "tui/eq.h"
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class FuzzLine : public LinkLine {
+public:
+    FuzzLine(const uint8_t* d, std::size_t n, platform::HeadlessConsole& c) : data(d), size(n), console(c) {}
+    int put(uint8_t b) override {
+        if (lost()) return 0;
+        echo.push_back(b);
+        return 1;
+    }
+    int get(int* b, int* err, int ms) override {
+        *b = 0;
+        *err = 0;
+        console.advance(1);
+        if (!echo.empty()) {
+            *b = echo.front();
+            echo.pop_front();
+            return 0;
+        }
+        if (lost()) {
+            *err = 0x80;
+            return -1;
+        }
+        uint8_t v = data[pos++];
+        if (v == 0xFD) {
+            console.advance(ms);
+            return 2;
+        }
+        if (v == 0xFE && pos < size) {
+            *b = data[pos++];
+            *err = 0x08;
+            return -1;
+        }
+        *b = v;
+        return 0;
+    }
+    bool lost() const override { return pos >= size; }
+
+private:
+    const uint8_t* data;
+    std::size_t size, pos = 0;
+    platform::HeadlessConsole& console;
+    std::deque<uint8_t> echo;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    platform::HeadlessConsole console;
+    // A user who answers every wait with "n" (which declines an overwrite).
+    std::function<void()> answer = [&] {
+        console.keys("n");
+        console.then(answer);
+    };
+    console.then(answer);
+    FuzzLine line(data + 1, size - 1, console);
+    SimClock clock(console);
+    useLine(&line);
+    useClock(&clock);
+    privilege = short((data[0] >> 2) & 1);
+    hardware.band = uint8_t((data[0] >> 1) & 1);
+    cpuChange = 0;
+
+    if (data[0] & 1) {
+        dataEdited = 0;
+        format(eepromData);
+        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+        download();
+        fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);
+        fuzz::require(dataEdited == 0);
+    } else {
+        // Unsaved edits, and the overwrite declined: nothing may change.
+        dataEdited = 1;
+        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+        int r = upload();
+        fuzz::require(r == 0);
+        fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);
+        fuzz::require(dataEdited == 1);
+    }
+    useLine(nullptr);
+    useClock(nullptr);
+    zEQ.flush(ALL_EVENTS);
+    return 0;
+}
