@@ -44,8 +44,6 @@ public:
 
     bool empty() const { return out.empty(); }
     TermInput take();
-    const TermInput& front() const { return out.front(); }
-    void clear() { out.clear(); }
 
 private:
     enum Match { None, Prefix, Exact };

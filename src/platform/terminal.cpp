@@ -7,10 +7,8 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <term.h>
-// term.h names every capability as a macro; none of them is used here.
+// term.h names every capability as a macro; these two clash with ours.
 #undef buttons
-#undef lines
-#undef columns
 #undef bell
 
 #include <langinfo.h>
