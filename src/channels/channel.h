@@ -6,6 +6,7 @@
 
 class zScrollbar;
 struct zEvent;
+namespace platform { class Printer; }
 
 constexpr int maxChans = 200;
 constexpr int maxGroups = 10;
@@ -80,6 +81,8 @@ public:
     // The channel list's row and row editor (chan_ev.cpp).
     void drawChan();
     int edit(zEvent& ev);
+    // The printed report's line of this channel (number n) after its number.
+    void printChdata(platform::Printer& out, int n) const;
 };
 
 constexpr int recordSize = 32;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class zScreenArea;
+namespace platform { class Printer; }
 
 constexpr int codeLen = 15;  // digits of an ANI, emergency or DTMF code
 constexpr int dtmfCodes = 10;
@@ -65,6 +66,11 @@ public:
     void format(unsigned char* img);
     void extract(const unsigned char* img);
     bool operator==(const SignalParams&) const = default;
+
+    // The signalling page of the printed report.
+    void printAniCode(platform::Printer& out);
+    void printDtmfCode(platform::Printer& out);
+    void printPageCode(platform::Printer& out);
 };
 
 // Whether the paging slots hold two-tone codes (the Sub CPU setting).

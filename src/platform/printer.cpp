@@ -1,0 +1,197 @@
+#include "platform/printer.h"
+
+namespace platform { extern int (*critErrHook)(int error, int ax, int drive); }
+#include "platform/settings.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// DOS critical-error codes.
+enum { WriteProtected = 0, NotReady = 2, OutOfPaper = 9, WriteFault = 10 };
+
+// How long a busy printer may hold back one write before it counts as
+// not ready.
+constexpr int BusyMs = 10000;
+
+// AX as DOS passes it for a failed write: AH bit 0 write, bit 7 not a disk.
+int axFor(bool isDevice) { return isDevice ? 0x8100 : 0x0100; }
+
+bool isDevicePath(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
+    return path.compare(0, 5, "/dev/") == 0;
+}
+
+} // namespace
+
+int printerErrorCode(int err, bool isDevice) {
+    switch (err) {
+    case EROFS: return WriteProtected;
+    case ENOENT: return isDevice ? NotReady : -1;
+    case ENXIO: case ENODEV: case EBUSY: case EAGAIN: case ETIMEDOUT: return NotReady;
+    case ENOSPC: return isDevice ? OutOfPaper : WriteFault;
+    case EIO: case EDQUOT: case EFBIG: return WriteFault;
+    default: return -1;
+    }
+}
+
+Printer::~Printer() {
+    if (isOpen()) {
+        buffer.clear();
+        close();
+    }
+}
+
+int Printer::open(int n) {
+    if (n < 0 || n > 1) {
+        message = "There is no printer port LPT" + std::to_string(n + 1);
+        return -1;
+    }
+    return openDestination(settings().lpt[n]);
+}
+
+int Printer::openDestination(const std::string& destination) {
+    dest = destination;
+    message.clear();
+    failedError = -1;
+    if (!dest.empty() && dest[0] == '|') {
+        std::string cmd = dest.substr(1);
+        if (cmd.find_first_not_of(" \t") == std::string::npos) {
+            message = "The printer destination names no command";
+            return -1;
+        }
+        // A command that stops reading must not end the program.
+        oldPipeHandler = signal(SIGPIPE, SIG_IGN);
+        pipeHandlerSaved = true;
+        pipe = popen(cmd.c_str(), "we");
+        if (!pipe) {
+            message = "Cannot run the print command " + cmd + ": " + strerror(errno);
+            restoreSigpipe();
+            return -1;
+        }
+        return 1;
+    }
+    if (dest.empty()) {
+        message = "No printer destination is set";
+        return -1;
+    }
+    isDevice = isDevicePath(dest);
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (isDevice ? O_NONBLOCK : O_CREAT | O_TRUNC);
+    while ((fd = ::open(dest.c_str(), flags, 0666)) < 0) {
+        int err = errno;
+        if (err == EINTR) continue;
+        if (!deviceError(err)) {
+            if (!cancelled()) message = "Cannot open the printer " + dest + ": " + strerror(err);
+            return cancelled() ? 0 : -1;
+        }
+    }
+    return 1;
+}
+
+// Offers a device error to the critical-error box: true to try again.
+bool Printer::deviceError(int err) {
+    int code = printerErrorCode(err, isDevice);
+    if (code < 0 || !critErrHook) return false;
+    if (critErrHook(code, axFor(isDevice), isDevice ? 0 : '/') == 1) return true;
+    failedError = code;
+    return false;
+}
+
+int Printer::printf(const char* format, ...) {
+    char small[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(small, sizeof small, format, ap);
+    va_end(ap);
+    if (n < 0) return n;
+    if (size_t(n) < sizeof small) {
+        puts(small);
+        return n;
+    }
+    std::string big(size_t(n) + 1, '\0');
+    va_start(ap, format);
+    vsnprintf(big.data(), big.size(), format, ap);
+    va_end(ap);
+    puts(big.c_str());
+    return n;
+}
+
+void Printer::puts(const char* text) {
+    for (; *text; ++text) {
+        if (*text == '\n') buffer += '\r';
+        buffer += *text;
+    }
+    if (buffer.size() >= 4096) flush();
+}
+
+void Printer::flush() {
+    if (!cancelled() && message.empty() && !buffer.empty()) send(buffer.data(), buffer.size());
+    buffer.clear();
+}
+
+void Printer::send(const char* data, size_t len) {
+    if (pipe) {
+        if (fwrite(data, 1, len, pipe) != len || fflush(pipe) != 0)
+            message = "The print command " + dest.substr(1) + " did not take the report";
+        return;
+    }
+    while (len > 0 && fd >= 0) {
+        ssize_t n = ::write(fd, data, len);
+        if (n > 0) {
+            data += n;
+            len -= size_t(n);
+            continue;
+        }
+        int err = n < 0 ? errno : EIO;
+        if (err == EINTR) continue;
+        if (err == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, BusyMs) > 0) continue;
+        }
+        if (deviceError(err)) continue;
+        if (!cancelled()) message = "Cannot write to the printer " + dest + ": " + strerror(err);
+        return;
+    }
+}
+
+void Printer::restoreSigpipe() {
+    if (pipeHandlerSaved) signal(SIGPIPE, oldPipeHandler);
+    pipeHandlerSaved = false;
+}
+
+int Printer::close() {
+    flush();
+    if (pipe) {
+        int status = pclose(pipe);
+        pipe = nullptr;
+        restoreSigpipe();
+        if (message.empty() && status != 0) {
+            message = "The print command " + dest.substr(1);
+            if (status > 0 && WIFEXITED(status))
+                message += " ended with status " + std::to_string(WEXITSTATUS(status));
+            else
+                message += " did not end normally";
+        }
+    } else if (fd >= 0) {
+        if (!isDevice && fsync(fd) != 0 && message.empty() && !cancelled())
+            message = "Cannot write to the printer " + dest + ": " + strerror(errno);
+        if (::close(fd) != 0 && message.empty() && !cancelled())
+            message = "Cannot write to the printer " + dest + ": " + strerror(errno);
+        fd = -1;
+    }
+    return message.empty() && !cancelled() ? 1 : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,292 @@
+#include "report/prnt.h"
+
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "params/emergen.h"
+#include "params/front.h"
+#include "params/hardware.h"
+#include "params/misc.h"
+#include "params/mkt.h"
+#include "params/option.h"
+#include "params/scan.h"
+#include "platform/printer.h"
+#include "signal/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string dataDir = std::string(QM57_SOURCE_DIR) + "/tests/data/";
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The report's lines without their CR LF.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    out.push_back(text.substr(start));
+    return out;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+void setTag(Channel& ch, const char* tag) {
+    std::snprintf(ch.tag, sizeof ch.tag, "%-8.8s", tag);
+}
+
+} // namespace
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hardware = Hardware();
+        option = OptionParams();
+        channels = Channels();
+        channels.init();
+        totalChans = 200;
+        scan = ScanParams();
+        front = FrontParams();
+        misc = MiscParams();
+        mkt = MarketingParams();
+        signalling = SignalParams();
+        currFile = "DEFAULTV.ZR5";
+        path = "/tmp/qm57-report-" + std::to_string(getpid()) + ".txt";
+    }
+    void TearDown() override { unlink(path.c_str()); }
+
+    std::string print() {
+        platform::Printer out;
+        EXPECT_EQ(out.openDestination(path), 1);
+        printReport(out);
+        EXPECT_EQ(out.close(), 1);
+        return readAll(path);
+    }
+    // Compares with an expected file; QM57_UPDATE_REPORTS=1 writes it.
+    void expectFile(const std::string& text, const char* name) {
+        std::string expected = dataDir + name;
+        if (getenv("QM57_UPDATE_REPORTS")) std::ofstream(expected, std::ios::binary) << text;
+        EXPECT_EQ(text, readAll(expected)) << name;
+    }
+
+    // Three groups of 5, 20 and 3 channels, priorities in each, every
+    // channel flag on somewhere.
+    void groupedPersonality() {
+        channels.groupSize[0] = 5;
+        channels.groupSize[1] = 20;
+        channels.groupSize[2] = 3;
+        for (int g = 3; g < 10; ++g) channels.groupSize[g] = 0;
+        totalChans = 28;
+        for (int n = 1; n <= 28; ++n) {
+            Channel& ch = channels.channel[n - 1];
+            ch.status = statusEnabled;
+            ch.rxFreq = 146.0 + n * 0.0125;
+            ch.txFreq = ch.rxFreq + 0.6;
+            ch.modeBits = 0;
+        }
+        channels.groupPriority[0] = 3;
+        channels.groupPriority[1] = 12;
+        channels.groupPriority[2] = 27;
+
+        Channel& a = channels.channel[0];      // CTCSS, narrow, low power L1, flags
+        setTag(a, "DISPATCH");
+        a.subAudio = subCtcss;
+        a.decTone = 0x80 | 9;
+        a.encTone = 13;
+        a.modeBits = 0x08 | 0x04 | 0x02 | 0x10;
+        a.optionBits = 0x04 | 0x01;
+        a.signalBits = 0x80 | 0x10 | 3;
+        a.status |= 3 << statusScanShift;
+        a.tuning[1] = 0x05;
+
+        Channel& b = channels.channel[1];      // DCS, TX inhibit, busy tone lockout
+        setTag(b, "RX ONLY");
+        b.subAudio = subDcs;
+        b.decTone = 1;
+        b.encTone = 0x80 | 106;
+        b.modeBits = 0x20;
+        b.optionBits = 0x02;
+        b.signalBits = 0x10 | 10;
+        b.status |= 1 << statusScanShift;
+        b.tuning[1] = 0x08;                    // minus zero
+
+        Channel& c = channels.channel[2];      // squelch -7, scan U, L2
+        c.modeBits = 0x01 | 0x04;
+        c.tuning[1] = 0x0F;
+        c.status |= 2 << statusScanShift;
+
+        channels.channel[3].status = 0;        // disabled: not printed
+        channels.channel[4].rxFreq = channels.channel[4].txFreq = 0.0;   // no frequency: not printed
+        channels.channel[20].txFreq = 0.0;     // one frequency is enough
+        channels.groupFlags[1] = groupVts | groupScan;
+        channels.groupFlags[2] = groupScan;
+
+        currFile = "/work/Fleet/CITY-PD.ZR5";
+        std::strcpy(mkt.serialNo, "9D012345");
+        hardware.band = 1;
+        hardware.setDefaults(1);
+        hardware.stepSet = 0;
+        option.encryptionDevice = 0;
+        option.dtmf16Keypad = 0;
+        misc.txTimer = 3;
+        misc.penaltyTimer = 2;
+        misc.releaseTimer = 3;
+        misc.apoTime = 2;
+        misc.rxSave = 4;
+        misc.powerOnCond = 2;
+        scan.dwTimer = 10;
+        scan.resume1 = 0;
+        scan.resume2 = 15;
+        scan.talkBack = 1;
+        scan.revert = 3;
+        front.setModeOff = 0;
+        front.pttLock = 1;
+        front.keyLock = 0;
+        front.keyCode[4] = 4;     // [A] Dual Watch
+        front.keyCode[7] = 26;    // [D] ACC 2
+        signalling.aniTx = 1;
+        signalling.aniDelay = 3;
+        signalling.aniSpeed = 0;
+        std::strcpy(signalling.aniCode, "1234-----------");
+        std::strcpy(signalling.emergencyCode, "9*#ABCD01234567");
+        signalling.dtmfSpeed = 1;
+        signalling.answerBack = 1;
+        signalling.callTimes = 3;
+        signalling.dtmfKeypad = 1;
+        std::strcpy(signalling.dtmfCode[0], "5551234--------");
+        std::strcpy(signalling.dtmfCode[9], "0--------------");
+    }
+
+    std::string path;
+};
+
+TEST_F(Report, FactoryDefaults) {
+    std::string text = print();
+    expectFile(text, "report_defaultv.txt");
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5") << "the stored name is left as it was";
+
+    auto lines = linesOf(text);
+    EXPECT_TRUE(hasLine(lines, std::string(51, ' ') + "File Name: defaultv.zr5"));
+    EXPECT_TRUE(hasLine(lines, "     Tx Timeout Timer:     1   mins"));
+    for (auto& l : lines) EXPECT_EQ(l.find("Auto power off"), std::string::npos) << "APO off has no line";
+    EXPECT_TRUE(hasLine(lines, "  1 - W CHAN-001 150.00000 ---.----- ----- ----- ----- - - H L3 - - +0 - - -- -"));
+    EXPECT_TRUE(hasLine(lines, "        Page Code  1:     --- Dec") == false);
+    EXPECT_TRUE(hasLine(lines, "        Page Code  1:     ---    "));
+}
+
+TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {
+    groupedPersonality();
+    option.subCpu = cpuNone;
+    std::strcpy(reinterpret_cast<char*>(signalling.pageCode[0]), "123");
+    signalling.pageDecode[0] = 1;
+    std::strcpy(reinterpret_cast<char*>(signalling.pageCode[4]), "7*#");
+    std::string text = print();
+    expectFile(text, "report_paging.txt");
+
+    auto lines = linesOf(text);
+    EXPECT_TRUE(hasLine(lines, "GROUP 1:  ---   "));
+    EXPECT_TRUE(hasLine(lines, "GROUP 2:  VTS   "));
+    EXPECT_FALSE(hasLine(lines, "GROUP 4:  ---   ")) << "an empty group prints nothing";
+    EXPECT_TRUE(hasLine(lines, "     Tx Timeout Timer:     3   mins"));
+    EXPECT_TRUE(hasLine(lines, "     Auto power off after  1 Hr   "));
+    EXPECT_TRUE(hasLine(lines, "        Page Code  1:     123 Dec"));
+    EXPECT_TRUE(hasLine(lines, "        Page Code  5:     7*#    "));
+    // The priority channel of every group is marked, whichever group the
+    // channel list shows.
+    int marked = 0;
+    for (auto& l : lines)
+        if (l.size() == 79 && l.compare(4, 2, "P ") == 0) ++marked;
+    EXPECT_EQ(marked, 3);
+    for (auto& l : lines) {
+        EXPECT_NE(l.compare(0, 4, "  4 "), 0) << "disabled channel printed";
+        EXPECT_NE(l.compare(0, 4, "  5 "), 0) << "channel without frequencies printed";
+    }
+}
+
+TEST_F(Report, TwoToneCodesStandardUserAndOff) {
+    groupedPersonality();
+    option.subCpu = cpuTwoTone;
+    unsigned char codes[][3] = {
+        {1, 0, 9},        // Motorola 1
+        {13, 0, 55},      // Plectron, first and last tone
+        {19, 5, 120},     // the user form: tone numbers
+        {0, 3, 4},        // off
+        {6, 10, 11},      // the eleventh and twelfth tone of Motorola 6
+        {3, 30, 31},      // numbers of group 3 past its table
+        {12, 16, 200},    // past AVCALL2's table
+        {20, 1, 1},       // no such group: off
+        {18, 9, 0},
+        {19, 0, 255},
+    };
+    for (int i = 0; i < 10; ++i) std::memcpy(signalling.pageCode[i], codes[i], 3);
+    std::string text = print();
+    expectFile(text, "report_twotone.txt");
+
+    auto lines = linesOf(text);
+    EXPECT_TRUE(hasLine(lines, "     2 TONE Codes"));
+    EXPECT_TRUE(hasLine(lines, "         3:     USER          005      120 "));
+    EXPECT_TRUE(hasLine(lines, "         4:  -----------   ------   ------ "));
+    EXPECT_TRUE(hasLine(lines, "         8:  -----------   ------   ------ "));
+    EXPECT_TRUE(hasLine(lines, "         1:  MOTOROLA  1    330.5    539.0 "));
+    EXPECT_TRUE(hasLine(lines, "         5:  MOTOROLA  6    569.1    979.9 "));
+    for (int i = 0; i < 10; ++i) {
+        char want[16];
+        std::snprintf(want, sizeof want, "        %2d:  ", i + 1);
+        bool found = false;
+        for (auto& l : lines)
+            if (l.compare(0, std::strlen(want), want) == 0) {
+                found = true;
+                EXPECT_EQ(l.size(), 43u) << l;
+            }
+        EXPECT_TRUE(found) << want;
+    }
+}
+
+TEST_F(Report, LayoutOfPagesAndLines) {
+    groupedPersonality();
+    std::string text = print();
+    // Four pages: form feeds after the general page, the channel table and
+    // the signalling page; every line ends in CR LF.
+    size_t feeds = 0;
+    for (char c : text) feeds += c == '\f';
+    EXPECT_EQ(feeds, 3u);
+    EXPECT_EQ(text.substr(text.size() - 5), "\f\r\n\r\n");
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+        }
+    // Header lines are 80 characters, channel lines 79.
+    auto lines = linesOf(text);
+    int headers = 0, rows = 0;
+    for (auto& l : lines) {
+        if (l.size() == 80 && (l.compare(0, 4, "Chn ") == 0 || l.compare(0, 4, "    ") == 0)) ++headers;
+        if (l.size() > 4 && std::isdigit((unsigned char)l[2]) && l[3] == ' ') {
+            EXPECT_EQ(l.size(), 79u) << l;
+            ++rows;
+        }
+    }
+    EXPECT_EQ(headers, 3 * 4);
+    EXPECT_EQ(rows, 26);
+}
