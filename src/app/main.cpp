@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/qm57.h"
+#include "help/help.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     readConfig();
     readCommandLine(argc, argv);
     showDosBoxWarning();
+    help.open();   // reports a missing help file once, builds its index when needed
     while (qm57() != 1) {
     }
 

@@ -18,6 +18,7 @@
 #include "radio/files.h"
 #include "radio/link.h"
 #include "radio/radio.h"
+#include "report/prnt.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
 #include "tui/rtc.h"
@@ -75,7 +76,7 @@ Outcome dispatch(int code) {
     switch (code) {
     case 0x101: return discLoad() ? Rebuild : Stay;
     case 0x102: discSave(); break;
-    case 0x104: break;   // the printed report comes with its unit
+    case 0x104: printOut(); break;
     case 0x106:
         if (configure() == 1) return Rebuild;
         break;

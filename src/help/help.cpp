@@ -1,14 +1,16 @@
 #include "help/help.h"
 
+#include "app/config.h"
+
 #include "tui/box.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
 #include "tui/scroll.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,34 +49,12 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A file in dir whose name matches name without regard to case.
-std::string findNoCase(const std::string& dir, const std::string& name) {
-    std::string exact = dir == "." ? name : dir + "/" + name;
-    if (exists(exact)) return exact;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return "";
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) == 0) {
-            std::string p = dir == "." ? e->d_name : dir + "/" + e->d_name;
-            if (exists(p)) { found = p; break; }
-        }
-    }
-    closedir(d);
-    return found;
-}
-
-// The help file: as named (relative to the current directory), then in the
-// installed data directory, then in the source tree's (a program run from
-// its build directory).
+// The help file: as named (a relative name matched without regard to
+// case), else, for a bare name, the one shipped with the program.
 std::string findHelpFile(const std::string& name) {
-    std::string found = findNoCase(dirOf(name), baseOf(name));
-    if (!found.empty() || name.find('/') != std::string::npos) return found;
-    for (const char* dir : {QM57_DATADIR, QM57_SOURCE_DATADIR}) {
-        found = findNoCase(dir, name);
-        if (!found.empty()) return found;
-    }
-    return "";
+    std::string found = platform::findFile(name);
+    if (exists(found)) return found;
+    return name.find('/') == std::string::npos ? platform::dataFile(name) : "";
 }
 
 bool olderThan(const struct stat& a, const struct stat& b) {
@@ -112,6 +92,15 @@ int topicOf(const char* piece) {
     return int(strtol(piece + 1, nullptr, 10));
 }
 
+// One index line for every topic of the help file, from its start.
+bool writeIndex(FILE* help, FILE* out) {
+    rewind(help);
+    char piece[Help::PieceLen + 1];
+    while (readPiece(help, piece))
+        if (piece[0] == '\\' && fprintf(out, "%d, %ld\n", topicOf(piece), ftell(help)) < 0) return false;
+    return fflush(out) == 0 && !ferror(out);
+}
+
 void putText(int row, int col, const char* s, uint8_t attr) {
     for (; *s; ++s, ++col) video().put(row, col, (unsigned char)*s, attr);
 }
@@ -131,6 +120,7 @@ std::string helpIndexName(const std::string& helpPath) {
     mkdir(cache.c_str(), 0755);
     cache += "/qm57";
     mkdir(cache.c_str(), 0755);
+    if (access(cache.c_str(), W_OK) != 0) return "";
     char* full = realpath(helpPath.c_str(), nullptr);
     std::string key = full ? full : helpPath;
     free(full);
@@ -179,14 +169,24 @@ void Help::open() {
         return known && !name.empty() && stat(name.c_str(), &is) == 0 && !olderThan(is, hs);
     };
     indexName = fresh(beside) ? beside : helpIndexName(path);
-    if (!fresh(indexName) && (indexName.empty() || make_new_indx(indexName.c_str()) == -1)) {
-        notice(10, 25, fixedAttrs, "Cannot build help");
-        fclose(helpFile);
-        helpFile = nullptr;
+    if (indexName.empty()) {
+        // Nowhere to keep an index (a read-only help file and no cache
+        // directory): one for this run only.
+        indexFile = tmpfile();
+        if (indexFile && writeIndex(helpFile, indexFile)) {
+            rewind(indexFile);
+            return;
+        }
+    } else if (fresh(indexName) || make_new_indx(indexName.c_str()) == 1) {
+        indexFile = fopen(indexName.c_str(), "r");
+        if (!indexFile) notice(10, 25, fixedAttrs, "Cannot open help files");
         return;
     }
-    indexFile = fopen(indexName.c_str(), "r");
-    if (!indexFile) notice(10, 25, fixedAttrs, "Cannot open help files");
+    if (indexFile) fclose(indexFile);
+    indexFile = nullptr;
+    notice(10, 25, fixedAttrs, "Cannot build help");
+    fclose(helpFile);
+    helpFile = nullptr;
 }
 
 int Help::make_new_indx(const char* name) {
@@ -196,17 +196,13 @@ int Help::make_new_indx(const char* name) {
     // Written beside the final name and renamed over it when complete, so
     // that an interrupted build never leaves a short index that looks
     // newer than the help file.
-    std::string tmp = std::string(name) + ".tmp";
+    std::string tmp = std::string(name) + "." + std::to_string(getpid()) + ".tmp";
     FILE* out = fopen(tmp.c_str(), "w");
     if (!out) {
         notice(10, 25, fixedAttrs, "Can't create Help Index");
         return -1;
     }
-    rewind(helpFile);
-    char piece[PieceLen + 1];
-    bool ok = true;
-    while (ok && readPiece(helpFile, piece))
-        if (piece[0] == '\\') ok = fprintf(out, "%d, %ld\n", topicOf(piece), ftell(helpFile)) > 0;
+    bool ok = writeIndex(helpFile, out);
     ok = fclose(out) == 0 && ok && rename(tmp.c_str(), name) == 0;
     if (!ok) {
         unlink(tmp.c_str());
@@ -339,6 +335,6 @@ void Help::showLong() {
     helpBox = nullptr;
 }
 
-// Built before the program starts, when no colours are known yet; the
-// window and its messages use the fixed colours until the sets are read.
-Help help("QM57", fixedAttrs, 0);
+// Built before the program starts: the files are opened by open() once the
+// display is up. The window takes its colours from the third menu set.
+Help help("QM57", menu3_atr, 0);

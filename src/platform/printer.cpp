@@ -1,6 +1,6 @@
 #include "platform/printer.h"
 
-namespace platform { extern int (*critErrHook)(int error, int ax, int drive); }
+#include "platform/files.h"
 #include "platform/settings.h"
 
 #include <fcntl.h>
@@ -18,14 +18,12 @@ namespace platform {
 
 namespace {
 
-// DOS critical-error codes.
-enum { WriteProtected = 0, NotReady = 2, OutOfPaper = 9, WriteFault = 10 };
-
 // How long a busy printer may hold back one write before it counts as
 // not ready.
 constexpr int BusyMs = 10000;
 
-// AX as DOS passes it for a failed write: AH bit 0 write, bit 7 not a disk.
+// AX as DOS passes it for a failed write: bit 8 write, bit 15 a character
+// device.
 int axFor(bool isDevice) { return isDevice ? 0x8100 : 0x0100; }
 
 bool isDevicePath(const std::string& path) {
@@ -34,18 +32,17 @@ bool isDevicePath(const std::string& path) {
     return path.compare(0, 5, "/dev/") == 0;
 }
 
-} // namespace
-
 int printerErrorCode(int err, bool isDevice) {
-    switch (err) {
-    case EROFS: return WriteProtected;
-    case ENOENT: return isDevice ? NotReady : -1;
-    case ENXIO: case ENODEV: case EBUSY: case EAGAIN: case ETIMEDOUT: return NotReady;
-    case ENOSPC: return isDevice ? OutOfPaper : WriteFault;
-    case EIO: case EDQUOT: case EFBIG: return WriteFault;
-    default: return -1;
+    if (isDevice) {
+        // The parallel port driver reports paper out as "no space", and a
+        // printer that is switched off or busy as a missing or slow device.
+        if (err == ENOSPC) return ceOutOfPaper;
+        if (err == ENOENT || err == EAGAIN || err == ETIMEDOUT) return ceNotReady;
     }
+    return dosErrorCode(err, true);
 }
+
+} // namespace
 
 Printer::~Printer() {
     if (isOpen()) {
@@ -104,7 +101,7 @@ int Printer::openDestination(const std::string& destination) {
 bool Printer::deviceError(int err) {
     int code = printerErrorCode(err, isDevice);
     if (code < 0 || !critErrHook) return false;
-    if (critErrHook(code, axFor(isDevice), isDevice ? 0 : '/') == 1) return true;
+    if (critErrHook(code, axFor(isDevice), isDevice ? 0 : fileDrive) == ceRetry) return true;
     failedError = code;
     return false;
 }
@@ -177,7 +174,8 @@ int Printer::close() {
         int status = pclose(pipe);
         pipe = nullptr;
         restoreSigpipe();
-        if (message.empty() && status != 0) {
+        // The command's own end says more than a write it did not take.
+        if (status != 0) {
             message = "The print command " + dest.substr(1);
             if (status > 0 && WIFEXITED(status))
                 message += " ended with status " + std::to_string(WEXITSTATUS(status));

@@ -57,8 +57,4 @@ private:
     void (*oldPipeHandler)(int) = nullptr;
 };
 
-// The DOS critical-error code nearest to a system error of a printer
-// device (isDevice) or a file; -1 for errors that are not device errors.
-int printerErrorCode(int err, bool isDevice);
-
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "report/prnt.h"
 
+#include "app/config.h"
+#include "app/criterr.h"
 #include "app/globals.h"
 #include "channels/channel.h"
 #include "params/front.h"
@@ -10,9 +12,11 @@
 #include "params/mkt.h"
 #include "params/option.h"
 #include "params/scan.h"
+#include "platform/backend.h"
 #include "platform/printer.h"
 #include "signal/signal.h"
 #include "signal/tone.h"
+#include "tui/notice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -210,3 +214,63 @@ void printReport(Printer& out) {
     out.puts("\f\n\n");
 }
 
+namespace {
+
+// A message about a printer that cannot be used, in lines that fit the
+// screen.
+std::string wrap(const std::string& text, size_t width) {
+    std::string out, line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        while (word.size() > width) {   // a long path: cut it into lines
+            if (!line.empty()) out += line + "\n", line.clear();
+            out += word.substr(0, width) + "\n";
+            word.erase(0, width);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) out += line + "\n", line.clear();
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line;
+}
+
+void problem(const std::string& text) {
+    std::string msg = wrap(text, 60);
+    zNotice::howhigh(msg.c_str());
+    int col = std::max(0, (80 - zNotice::howwide()) / 2);
+    zNotice n(8, col, warning_atr, msg.c_str(), 0);
+    n.wait();
+}
+
+} // namespace
+
+void printOut() {
+    {
+        zDecision ask(8, 30, "Set up printer", warning_atr, 0);
+        if (!ask.choice()) return;
+    }
+    auto notice = std::make_unique<zNotice>(8, 25, warning_atr,
+                                            "Printing ... please wait", 0);
+    platform::backend().present();
+
+    Printer out;
+    int opened = out.open(lpt);
+    if (crit_err_flag || opened == 0) {
+        // The device error was cancelled: the print is abandoned quietly.
+        crit_err_flag = 0;
+        return;
+    }
+    if (opened < 0) {
+        notice.reset();
+        problem("LPT" + std::to_string(lpt + 1) + ": " + out.error());
+        return;
+    }
+    printReport(out);
+    int delivered = out.close();
+    notice.reset();
+    if (out.cancelled()) crit_err_flag = 0;
+    else if (!delivered) problem("LPT" + std::to_string(lpt + 1) + ": " + out.error());
+}

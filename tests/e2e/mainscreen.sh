@@ -52,6 +52,7 @@ done
 cp "$QM57" "$WORK/qm57"
 QM57=$WORK/qm57
 mkdir "$WORK/run" && cp "$WORK"/*.ZR5 "$WORK"/*.zr5 "$WORK/run/" && chmod 777 "$WORK/run"
+cp "$DATA/QM57.HLP" "$WORK/run/"
 
 # --- first start: factory defaults -----------------------------------------
 start "$WORK/run" || exit 1
@@ -135,6 +136,7 @@ expect_cells 12 17 "147.00000"
 if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
     mkdir "$WORK/ro"
     cp "$WORK/run/myradio.zr5" "$WORK/ro/"
+    cp "$DATA/QM57.HLP" "$WORK/ro/"
     chmod 755 "$WORK/ro"; chmod 644 "$WORK/ro/myradio.zr5"
     before=$(md5sum < "$WORK/ro/myradio.zr5")
     RUNAS="setpriv --reuid=nobody --regid=nogroup --clear-groups --" start "$WORK/ro" myradio.zr5 || exit 1

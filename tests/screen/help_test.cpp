@@ -230,9 +230,15 @@ TEST_F(HelpTest, MissingHelpFileIsReportedOnceAtStart) {
 
 TEST_F(HelpTest, FindsTheHelpFileWithoutRegardToCase) {
     write(dir + "/qm57.hlp", topic(2, 1));
-    Help h((dir + "/QM57").c_str(), helpAttrs);
-    ASSERT_NE(h.helpFile, nullptr);
-    EXPECT_EQ(h.helpName, dir + "/qm57.hlp");
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    {
+        Help h("QM57", helpAttrs);
+        ASSERT_NE(h.helpFile, nullptr);
+        EXPECT_EQ(h.helpName, "qm57.hlp");
+    }
+    EXPECT_EQ(chdir(cwd), 0);
+    free(cwd);
     EXPECT_EQ(readAll(dir + "/qm57.HDX"), "2, 3\n");
 }
 

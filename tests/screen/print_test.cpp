@@ -1,0 +1,144 @@
+// The Print command's dialogue: the printer question, the notice while
+// printing, the port in use, and what a printer that fails does.
+#include "report/prnt.h"
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "support/tui_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace keys = platform::keys;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+platform::HeadlessConsole* console = nullptr;
+int boxCalls = 0;
+bool printingShown = false;
+// The Retry/Cancel box: notes what the screen shows and cancels.
+int cancelBox(int, int, int) {
+    ++boxCalls;
+    printingShown = console->contains("Printing ... please wait");
+    return platform::ceFail;
+}
+
+} // namespace
+
+class PrintCommand : public TuiTest {
+protected:
+    void SetUp() override {
+        TuiTest::SetUp();
+        char tmpl[] = "/tmp/qm57-print-XXXXXX";
+        dir = mkdtemp(tmpl);
+        char* cwd = getcwd(nullptr, 0);
+        oldDir = cwd;
+        free(cwd);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        console = &con;
+        boxCalls = 0;
+        printingShown = false;
+        savedHook = platform::critErrHook;
+        savedLpt = lpt;
+        currFile = "DEFAULTV.ZR5";
+    }
+    void TearDown() override {
+        platform::critErrHook = savedHook;
+        lpt = savedLpt;
+        EXPECT_EQ(chdir(oldDir.c_str()), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+        console = nullptr;
+    }
+    // qm57.ini in the current directory names the printer destinations.
+    void ports(const std::string& lpt1, const std::string& lpt2) {
+        std::ofstream("qm57.ini") << "lpt1 = " << lpt1 << "\nlpt2 = " << lpt2 << "\n";
+        ASSERT_EQ(platform::loadSettings(nullptr), 0);
+    }
+    std::string dir, oldDir;
+    int (*savedHook)(int, int, int) = nullptr;
+    short savedLpt = 0;
+};
+
+TEST_F(PrintCommand, NoToThePrinterQuestionPrintsNothing) {
+    ports(dir + "/lpt1.txt", dir + "/lpt2.txt");
+    pattern();
+    platform::Cell before[platform::Video::Rows * platform::Video::Cols];
+    snapshot(before);
+    con.then([&] { EXPECT_TRUE(con.contains("Set up printer")); });
+    con.keys("n");
+    printOut();
+    EXPECT_FALSE(exists("lpt1.txt"));
+    EXPECT_TRUE(samePage(before));
+    EXPECT_TRUE(con.scriptDone());
+}
+
+TEST_F(PrintCommand, YesPrintsTheReportOnThePortInUse) {
+    ports(dir + "/lpt1.txt", dir + "/lpt2.txt");
+    for (short port : {0, 1}) {
+        lpt = port;
+        con.key(keys::Enter);
+        printOut();
+        std::string file = port == 0 ? "lpt1.txt" : "lpt2.txt";
+        std::string text = readAll(file);
+        EXPECT_NE(text.find("File Name: defaultv.zr5"), std::string::npos) << file;
+        EXPECT_NE(text.find("CHANNEL DATA"), std::string::npos) << file;
+        unlink(file.c_str());
+        EXPECT_FALSE(con.contains("Printing ... please wait")) << "the notice is removed";
+    }
+    EXPECT_TRUE(con.scriptDone());
+}
+
+TEST_F(PrintCommand, ACancelledPrinterErrorAbandonsThePrintQuietly) {
+    ports("/dev/full", dir + "/lpt2.txt");
+    lpt = 0;
+    platform::critErrHook = cancelBox;
+    pattern();
+    platform::Cell before[platform::Video::Rows * platform::Video::Cols];
+    snapshot(before);
+    con.key(keys::Enter);
+    printOut();
+    EXPECT_EQ(boxCalls, 1);
+    EXPECT_TRUE(printingShown) << "the notice is up while the report is written";
+    EXPECT_TRUE(samePage(before)) << "no message after a cancel";
+    EXPECT_TRUE(con.scriptDone());
+}
+
+TEST_F(PrintCommand, ADestinationThatCannotBeOpenedIsReported) {
+    const std::string missing = dir + "/no/such/directory/with/a/rather/long/name/report.txt";
+    ports(missing, "|exit 4");
+    struct { short port; const char* says; } cases[] = {
+        {0, "Cannot open the printer"},
+        {1, "ended with status 4"},
+    };
+    for (auto& c : cases) {
+        lpt = c.port;
+        con.key(keys::Enter);
+        con.then([&] {
+            EXPECT_TRUE(con.contains(c.says)) << c.port;
+            EXPECT_TRUE(con.contains(c.port == 0 ? "LPT1:" : "LPT2:"));
+            int r, col;
+            ASSERT_TRUE(con.find(c.port == 0 ? "LPT1:" : "LPT2:", r, col));
+            EXPECT_GE(col, 2) << "the notice fits the page";
+        });
+        con.key(keys::Esc);
+        printOut();
+    }
+    EXPECT_TRUE(con.scriptDone());
+}

@@ -1,0 +1,132 @@
+#include "platform/printer.h"
+
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using platform::Printer;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A critical-error box that answers from a list and records what it saw.
+struct Box {
+    std::vector<int> answers;
+    std::vector<int> errors, drives;
+};
+Box* box = nullptr;
+int answer(int error, int, int drive) {
+    box->errors.push_back(error);
+    box->drives.push_back(drive);
+    if (box->answers.empty()) return platform::ceFail;
+    int a = box->answers.front();
+    box->answers.erase(box->answers.begin());
+    return a;
+}
+
+} // namespace
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = "/tmp/qm57-printer-" + std::to_string(getpid()) + ".txt";
+        box = &seen;
+        saved = platform::critErrHook;
+        platform::critErrHook = answer;
+    }
+    void TearDown() override {
+        platform::critErrHook = saved;
+        box = nullptr;
+        unlink(path.c_str());
+    }
+    std::string path;
+    Box seen;
+    int (*saved)(int, int, int) = nullptr;
+};
+
+TEST_F(PrinterTest, AFileGetsTheTextWithDosLineEnds) {
+    std::ofstream(path) << "an older report that is much longer than the new one\n";
+    Printer p;
+    ASSERT_EQ(p.openDestination(path), 1);
+    p.puts("one\n\ftwo\n");
+    p.printf("%3d|%-4s|\n", 7, "ab");
+    std::string big(10000, 'x');
+    p.puts(big.c_str());
+    EXPECT_EQ(p.close(), 1);
+    EXPECT_EQ(readAll(path), "one\r\n\ftwo\r\n  7|ab  |\r\n" + big);
+    EXPECT_TRUE(seen.errors.empty());
+}
+
+TEST_F(PrinterTest, ACommandGetsTheTextOnItsInput) {
+    Printer p;
+    ASSERT_EQ(p.openDestination("|cat > '" + path + "'"), 1);
+    p.puts("page\n\f");
+    EXPECT_EQ(p.close(), 1);
+    EXPECT_EQ(readAll(path), "page\r\n\f");
+}
+
+TEST_F(PrinterTest, FailingCommandsAreReportedNotTakenForSuccess) {
+    struct { std::string dest; std::string message; } cases[] = {
+        {"|exit 3", "ended with status 3"},
+        {"|head -c 10 >/dev/null", "did not take the report"},   // stops reading: must not kill us
+        {"|", "names no command"},
+    };
+    for (auto& c : cases) {
+        Printer p;
+        if (p.openDestination(c.dest) != 1) {
+            EXPECT_NE(p.error().find(c.message), std::string::npos) << c.dest << ": " << p.error();
+            continue;
+        }
+        for (int i = 0; i < 4000; ++i) p.puts("a line of the report that goes on for a while\n");
+        EXPECT_EQ(p.close(), 0) << c.dest;
+        EXPECT_FALSE(p.error().empty()) << c.dest;
+        EXPECT_NE(p.error().find(c.message), std::string::npos) << c.dest << ": " << p.error();
+    }
+}
+
+TEST_F(PrinterTest, ADestinationThatCannotBeOpenedGivesAMessage) {
+    for (std::string dest : {std::string("/tmp/no-such-dir-qm57/report.txt"), std::string("/tmp"), std::string("")}) {
+        Printer p;
+        EXPECT_EQ(p.openDestination(dest), -1) << dest;
+        EXPECT_FALSE(p.error().empty()) << dest;
+        EXPECT_FALSE(p.isOpen());
+        p.puts("nothing\n");
+        EXPECT_EQ(p.close(), 0);
+    }
+    EXPECT_TRUE(seen.errors.empty()) << "not device errors";
+    Printer p;
+    EXPECT_EQ(p.open(2), -1);
+}
+
+TEST_F(PrinterTest, AnAbsentPrinterAsksRetryOrCancel) {
+    seen.answers = {platform::ceRetry, platform::ceFail};
+    Printer p;
+    EXPECT_EQ(p.openDestination("/dev/qm57-no-such-printer"), 0);
+    EXPECT_TRUE(p.cancelled());
+    EXPECT_EQ(seen.errors, (std::vector<int>{platform::ceNotReady, platform::ceNotReady}));
+    EXPECT_EQ(seen.drives, (std::vector<int>{0, 0}));
+}
+
+TEST_F(PrinterTest, APrinterOutOfPaperAbandonsThePrintWhenCancelled) {
+    Printer p;
+    ASSERT_EQ(p.openDestination("/dev/full"), 1);
+    std::string page(6000, 'x');
+    p.puts(page.c_str());
+    p.puts(page.c_str());
+    EXPECT_EQ(p.close(), 0);
+    EXPECT_TRUE(p.cancelled());
+    EXPECT_EQ(seen.errors, std::vector<int>{platform::ceOutOfPaper}) << "asked once, then nothing more is sent";
+}
