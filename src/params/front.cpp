@@ -90,3 +90,83 @@ void FrontParams::extract(const unsigned char* img) {
     layout::extractAll(*this, img, frontFields);
     markUsed();
 }
+
+// The "Front Panel" screen.
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/channel.h"
+#include "params/pscreen.h"
+#include "radio/link.h"
+#include "tui/notice.h"
+
+namespace {
+const ParamItem frontItems[] = {
+    {"Set Mode", 'M', 4, "Disable / Enable Set mode", "<RETURN>"},
+    {"Rotary Switch Mode", 'R', 0, "Select Rotary Switch mode (Channel/Group)", "<RETURN>"},
+    {"PTT Lock", 'P', 0, "Disable / Enable PTT Button", "<RETURN>"},
+    {"Dial Lock", 'L', 5, "Disable / Enable Dial function", "<RETURN>"},
+    {"Key Lock", 'K', 0, "Disable / Enable Key Buttons", "<RETURN>"},
+    {"Key Holding Time", 'H', 4, "Amount of time required to press the key to have action taken", "<RETURN>"},
+};
+
+ParamScreen& frontScreen() {
+    static ParamScreen s(frontItems, 6, 29, 20, 73);
+    return s;
+}
+} // namespace
+
+void FrontParams::genMenu(int item) {
+    ParamScreen& s = frontScreen();
+    switch (item) {
+    case 1: s.setValue(1, "%s", disEnStr[setModeOff ? 0 : 1]); break;
+    case 2: s.setValue(2, "%s", rotswStr[rotary & 1]); break;
+    case 3: s.setValue(3, "%s", offOnStr[pttLock & 1]); break;
+    case 4: s.setValue(4, "%s", offOnStr[dialLock & 1]); break;
+    case 5: s.setValue(5, "%s", offOnStr[keyLock & 1]); break;
+    case 6: s.setValue(6, "%s", keyHoldStr[keyHold & 3]); break;
+    default: break;
+    }
+}
+
+void FrontParams::edit() {
+    auto act = [this](int item) {
+        switch (item) {
+        case 1: setModeOff = toggleValue(setModeOff); break;
+        case 2:
+            // Group mode of the rotary switch cannot go with keys that
+            // step or choose groups.
+            if (rotary == 0 && (groupStepUsed() || groupSelectUsed())) {
+                chirp();
+                return;
+            }
+            rotary = toggleValue(rotary);
+            break;
+        case 3: pttLock = toggleValue(pttLock); break;
+        case 4: dialLock = toggleValue(dialLock); break;
+        case 5: keyLock = toggleValue(keyLock); break;
+        case 6: keyHold = stepValue(keyHold, 3); break;
+        default: return;
+        }
+        dataEdited = 1;
+    };
+    frontScreen().run({7, 20, "Front Panel", nullptr, 119, false}, act, [this](int i) { genMenu(i); });
+}
+
+void FrontParams::checkPri() {
+    bool dualWatch = false;
+    for (uint8_t k : keyCode) dualWatch = dualWatch || k == fnDualWatch;
+    for (uint8_t t : toggleFn) dualWatch = dualWatch || t == 2;
+    if (!dualWatch) return;
+    for (int g = 0; g < maxGroups; ++g)
+        if (channels.groupPriority[g]) return;
+    chirp();
+    zNotice n(8, 15, warning_atr,
+              "One of key function is set to Dual Watch,\n"
+              "Please make sure at least one Group is PRI\n"
+              "Enabled.  To set PRI, please click ChAnnel\n"
+              "from top of main screen, next select Channel\n"
+              "Allocations, then press <SPACE> to Enable PRI.",
+              0);
+    n.wait();
+}

@@ -32,6 +32,23 @@ public:
     static bool accAllowed();
     // Rebuilds fnUsed from the keys and the toggle switch.
     void markUsed();
+
+    // The "Front Panel" screen (genMenu: item 1..6's value text) and the
+    // dual watch check the shell runs after it.
+    void genMenu(int item);
+    void edit();
+    void checkPri();
+    // The "Key Function" screen (genKeyMenu: item 1..11's value text).
+    void genKeyMenu(int item);
+    void editKeyFunction();
+    // Advances key k (0..7) or toggle position t (0..2) to its next
+    // acceptable function.
+    void nextKeyFunction(int k);
+    void nextToggleFunction(int t);
+
+    // Group UP or Group Down on a key; Group 1, 2 or 3 on the toggle switch.
+    bool groupStepUsed() const { return fnUsed[fnGroupUp - 1] || fnUsed[fnGroupDown - 1]; }
+    bool groupSelectUsed() const { return fnUsed[20] || fnUsed[21] || fnUsed[22]; }
 };
 
 extern FrontParams front;

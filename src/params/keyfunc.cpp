@@ -38,3 +38,91 @@ uint8_t keyCodeOf(uint8_t stored) {
     if (stored == 19 || stored == 20) return (uint8_t)(stored + 6);
     return stored <= fnLcdInvert ? stored : (uint8_t)fnNone;
 }
+
+// The "Key Function" screen: the functions of the eight keys and the three
+// toggle switch positions, each function on at most one of them.
+
+#include "app/globals.h"
+#include "params/front.h"
+#include "params/misc.h"
+#include "params/option.h"
+#include "params/pscreen.h"
+
+namespace {
+const ParamItem keyItems[] = {
+    {"[Monitor] Key", 'M', 1, "Specify [Monitor] Key function", "<RETURN>"},
+    {"[Lamp] Key", 'L', 1, "Specify [Lamp] Key function", "<RETURN>"},
+    {"[SEL1] Key", '1', 4, "Specify [SEL1] Key function", "<RETURN>"},
+    {"[SEL2] Key", '2', 4, "Specify [SEL2] Key function", "<RETURN>"},
+    {"[A] Key", 'A', 1, "Specify [A] Key function", "<RETURN>"},
+    {"[B] Key", 'B', 1, "Specify [B] Key function", "<RETURN>"},
+    {"[C] Key", 'C', 1, "Specify [C] Key function", "<RETURN>"},
+    {"[D] Key", 'D', 1, "Specify [D] Key function", "<RETURN>"},
+    {"Toggle SW [A]", 'T', 0, "Specify toggle SW [A] Key function", "<RETURN>"},
+    {"TOggle SW [|]", 'O', 1, "Specify toggle SW [|] Key function", "<RETURN>"},
+    {"Toggle SW [B]", 'S', 7, "Specify toggle SW [B] Key function", "<RETURN>"},
+};
+constexpr int lastToggleValue = 12;   // 13 (Follow-Me Scan2) is never offered
+
+ParamScreen& keyScreen() {
+    static ParamScreen s(keyItems, keyCount + toggleCount, 33, 16, 73);
+    return s;
+}
+} // namespace
+
+void FrontParams::genKeyMenu(int item) {
+    if (item >= 1 && item <= keyCount)
+        keyScreen().setValue(item, "%s", keyFnText(keyCode[item - 1]));
+    else if (item > keyCount && item <= keyCount + toggleCount)
+        keyScreen().setValue(item, "%s", toggleText(toggleFn[item - keyCount - 1]));
+}
+
+void FrontParams::nextKeyFunction(int k) {
+    const unsigned old = keyCode[k];
+    if (old >= 1 && old <= fnCount) fnUsed[old - 1] = 0;
+    // ACC 1 and ACC 2 need an encryption device or the Hi Level type.
+    const bool accPossible = !(option.encryptionDevice == 0 && misc.encType == 0);
+    unsigned code = old;
+    for (;;) {
+        ++code;
+        if (code > fnAcc2) code = fnNone;
+        else if (code > fnLcdInvert && code < fnAcc1) code = fnAcc1;
+        if (code == old) code = fnNone;   // a full round ends at None
+        if (code == fnNone) break;
+        if (code == fnEmergency && k >= 4) continue;   // not on [A]..[D]
+        if ((code == fnGroupUp || code == fnGroupDown) && (rotary || groupSelectUsed())) continue;
+        if (code == fnAcc1 && k <= 1) continue;         // not on [Monitor], [Lamp]
+        if ((code == fnAcc1 || code == fnAcc2) && !accPossible) continue;
+        if (fnUsed[code - 1]) continue;
+        fnUsed[code - 1] = 1;
+        break;
+    }
+    keyCode[k] = uint8_t(code);
+}
+
+void FrontParams::nextToggleFunction(int t) {
+    const unsigned old = toggleFn[t];
+    if (old >= 1 && old <= 13) fnUsed[toggArray[old - 1]] = 0;
+    unsigned value = old;
+    for (;;) {
+        ++value;
+        if (value > lastToggleValue) value = 0;
+        if (value == old) value = 0;
+        if (value == 0) break;
+        if (value >= 10 && value <= 12 && (rotary || groupStepUsed())) continue;   // Group 1..3
+        uint8_t& used = fnUsed[toggArray[value - 1]];
+        if (used) continue;
+        used = 1;
+        break;
+    }
+    toggleFn[t] = uint8_t(value);
+}
+
+void FrontParams::editKeyFunction() {
+    auto act = [this](int item) {
+        if (item <= keyCount) nextKeyFunction(item - 1);
+        else nextToggleFunction(item - keyCount - 1);
+        dataEdited = 1;
+    };
+    keyScreen().run({5, 20, "Key Function", nullptr, 129, false}, act, [this](int i) { genKeyMenu(i); });
+}

@@ -95,3 +95,99 @@ void MiscParams::dispParams() {
     else
         hdrPrintf(6, 39, "Simplex ");
 }
+
+// The "Miscellaneous" screen.
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/editor.h"
+#include "params/front.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
+
+namespace {
+const ParamItem miscItems[] = {
+    {"Default Split", 'D', 0, "Automatic offset above RX applied to TX frequency", "-99.9 .. +99.9MHz"},
+    {"DCS Complement", 'C', 4, "DCS Complement Enabled/Disabled", "<RETURN>"},
+    {"Power On Condition", 'P', 0, "Power On Condition", "<RETURN>"},
+    {"PTT Delay", 'T', 1, "Delay Time after PTT release and before transmitter shut off", "<RETURN>"},
+    {"Bell", 'B', 0, "Eanble/Dsiable Bell", "<RETURN>"},
+    {"Monitor mode", 'M', 0, "Monitor mode", "<RETURN>"},
+    {"Noise Cancel MIC", 'N', 0, "Enable/Disable Noise Cancelling MIC", "<RETURN>"},
+    {"CTCSS Tail Elim", 'S', 3, "Squelch Tail Elimination", "<RETURN>"},
+    {"RadIo to Radio Clone", 'I', 3, "Enable/Disable radio to radio cloning", "<RETURN>"},
+    {"KARN Beep", 'F', 3, "KARN Beep", "<RETURN>"},
+    {"KARN TX Time", 'A', 0, "KARN transmit time (25 secs or 55 secs)", "<RETURN>"},
+    {"Encryption Type", 'E', 0, "Encryption Type KES-40/Hi Level", "<RETURN>"},
+};
+constexpr int miscRow = 4, miscCol = 20;
+constexpr double maxSplit = 99.9;
+
+ParamScreen& miscScreen() {
+    static ParamScreen s(miscItems, 12, 35, 21, 76);
+    return s;
+}
+// Items 1 to 12; only the encryption type's bit changes.
+zBitVec16 miscAllowed(0x0FFF);
+} // namespace
+
+void MiscParams::genMenu(int item) {
+    ParamScreen& s = miscScreen();
+    switch (item) {
+    case 1: s.setValue(1, "%-5.1f MHz", defaultSplit); break;
+    case 2: s.setValue(2, "%s", disEnStr[dcsComplementOn & 1]); break;
+    case 3: s.setValue(3, "%s", pwrOnText(powerOnCond)); break;
+    case 4: s.setValue(4, "%s", pttDelay ? "300 msecs" : "off      "); break;
+    case 5: s.setValue(5, "%s", disEnStr[bell & 1]); break;
+    case 6: s.setValue(6, "%s", disEnStr[monitorMode & 1]); break;
+    case 7: s.setValue(7, "%s", disEnStr[noiseCancelMic & 1]); break;
+    case 8: s.setValue(8, "%s", disEnStr[tailElim & 1]); break;
+    case 9: s.setValue(9, "%s", disEnStr[radioClone & 1]); break;
+    case 10: s.setValue(10, "%s", disEnStr[karnBeep & 1]); break;
+    case 11: s.setValue(11, "%s", karnTxTime ? "55 Secs" : "25 Secs"); break;
+    case 12: s.setValue(12, "%s", encTypeStr[encType & 1]); break;
+    default: break;
+    }
+}
+
+void MiscParams::edit() {
+    // The encryption type is chosen only with an encryption device and no
+    // DTMF receiver.
+    if (option.encryptionDevice == 1 || option.dtmfReceiver == 0) {
+        encType = 0;
+        miscAllowed.reset(11);
+    } else {
+        miscAllowed.set(11);
+    }
+    ParamScreen& s = miscScreen();
+    auto act = [&](int item) {
+        switch (item) {
+        case 1: {
+            platform::video().attr = (uint8_t)menu1_atr[4];
+            Double_editor ed(5, 0);
+            ed.edit(s.valueRow(miscRow, 1), s.valueColumn(miscCol), &defaultSplit, 1, 0);
+            if (!(defaultSplit >= -maxSplit)) defaultSplit = -maxSplit;
+            if (defaultSplit > maxSplit) defaultSplit = maxSplit;
+            break;
+        }
+        case 2: dcsComplementOn = toggleValue(dcsComplementOn); break;
+        case 3: powerOnCond = stepValue(powerOnCond, 3); break;
+        case 4: pttDelay = toggleValue(pttDelay); break;
+        case 5: bell = toggleValue(bell); break;
+        case 6: monitorMode = toggleValue(monitorMode); break;
+        case 7: noiseCancelMic = toggleValue(noiseCancelMic); break;
+        case 8: tailElim = toggleValue(tailElim); break;
+        case 9: radioClone = toggleValue(radioClone); break;
+        case 10: karnBeep = toggleValue(karnBeep); break;
+        case 11: karnTxTime = toggleValue(karnTxTime); break;
+        case 12:
+            encType = toggleValue(encType);
+            // ACC 1 and ACC 2 go with the Hi Level type of a fitted device.
+            if (option.encryptionDevice == 0 && encType == 0) front.removeAcc();
+            break;
+        default: return;
+        }
+        dataEdited = 1;
+    };
+    s.run({miscRow, miscCol, "Miscellaneous", &miscAllowed, 169, false}, act, [this](int i) { genMenu(i); });
+}

@@ -49,6 +49,13 @@ public:
 
     // The default split in the main screen header.
     void dispParams();
+
+    // The "Miscellaneous" screen (genMenu: item 1..12's value text).
+    void genMenu(int item);
+    void edit();
+    // The "Power Saving" screen (genPsMenu: item 1..11's value text).
+    void genPsMenu(int item);
+    void psedit();
 };
 
 extern MiscParams misc;

@@ -91,3 +91,86 @@ void ScanParams::extract(const unsigned char* img) {
     fitHome();
     layout::extractAll(*this, img, scanFields);
 }
+
+// The "Scan Parameters" screen.
+
+#include "channels/channel.h"
+#include "channels/editor.h"
+#include "app/config.h"
+#include "app/globals.h"
+#include "params/misc.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
+#include "radio/link.h"
+
+namespace {
+const ParamItem scanItems[] = {
+    {"Dual Watch Timer", 'D', 0, "Time interval to check carrier at PRI channel", "0.5 ... 3 Secs"},
+    {"Scan Resume Time 1", 'S', 0, "Time spent checking for carrier per channel before resume scan", ".25..14 Secs"},
+    {"Scan Resume Time 2", 'T', 12, "Time spent checking for carrier per channel before resume scan", "2..60 Secs"},
+    {"Home Channel Scan", 'H', 0, "Enable/Disable Home Channel scan", "<RETURN>"},
+    {"HOme Channel", 'O', 1, "Specify Home Channel", "1 .. 200"},
+    {"Talk Back", 'B', 5, "Radio will transpond after calling radio stops transmitting", "<RETURN>"},
+    {"Revert Channel", 'R', 0, "Channel to revert to when PTT is pressed during scanning", "<RETURN>"},
+    {"Scan Edit", 'E', 5, "Allow user to select scan channel by using radio button", "<RETURN>"},
+    {"SCan Beep", 'C', 1, "Enable/Disable Beep when radio enters into scan mode", "<RETURN>"},
+    {"PRI Beep", 'P', 0, "Enable/Disable Beep when radio stays at PRI channel", "<RETURN>"},
+};
+constexpr int scanRow = 4, scanCol = 20;
+
+ParamScreen& scanScreen() {
+    static ParamScreen s(scanItems, 10, 39, 20, 75);
+    return s;
+}
+} // namespace
+
+void ScanParams::genMenu(int item) {
+    ParamScreen& s = scanScreen();
+    switch (item) {
+    case 1: s.setValue(1, "%s msecs", dwText(dwTimer)); break;
+    case 2: s.setValue(2, "%s Secs", layout::nameOf(scan1Tab, resume1, "?")); break;
+    case 3: s.setValue(3, "%s Secs", layout::nameOf(scan2Tab, resume2, "?")); break;
+    case 4: s.setValue(4, "%s", disEnStr[homeScan & 1]); break;
+    case 5: s.setValue(5, "%-3d (Group %-2d)", homeChannel, homeGroup); break;
+    case 6: s.setValue(6, "%s", disEnStr[talkBack & 1]); break;
+    case 7: s.setValue(7, "%s", layout::nameOf(revertCh, revert, "Unknown")); break;
+    case 8: s.setValue(8, "%s", disEnStr[scanEdit & 1]); break;
+    case 9: s.setValue(9, "%s", disEnStr[scanBeep & 1]); break;
+    case 10: s.setValue(10, "%s", disEnStr[priBeep & 1]); break;
+    default: break;
+    }
+}
+
+void ScanParams::edit() {
+    ParamScreen& s = scanScreen();
+    auto act = [&](int item) {
+        dataEdited = 1;
+        switch (item) {
+        case 1: dwTimer = stepValue(dwTimer, 10); break;
+        case 2: resume1 = stepValue(resume1, 15); break;
+        case 3: resume2 = stepValue(resume2, 15); break;
+        case 4: homeScan = toggleValue(homeScan); break;
+        case 5: {
+            int entry = homeChannel;
+            platform::video().attr = (uint8_t)menu1_atr[4];
+            Number_editor ed(3, 0);
+            ed.edit(s.valueRow(scanRow, 5), s.valueColumn(scanCol), &entry, 0);
+            // Only the channels in use can be the home channel.
+            if (entry < 1 || entry > totalChans) {
+                chirp();
+                break;
+            }
+            homeChannel = (uint8_t)entry;
+            homeGroup = findGroup((uint8_t)entry);
+            break;
+        }
+        case 6: talkBack = toggleValue(talkBack); break;
+        case 7: revert = stepValue(revert, 3); break;
+        case 8: scanEdit = toggleValue(scanEdit); break;
+        case 9: scanBeep = toggleValue(scanBeep); break;
+        case 10: priBeep = toggleValue(priBeep); break;
+        default: break;
+        }
+    };
+    s.run({scanRow, scanCol, "Scan Parameters", nullptr, 89, false}, act, [this](int i) { genMenu(i); });
+}

@@ -48,6 +48,10 @@ public:
     // one that holds it under the current group sizes (which the channel
     // allocation screen may have changed since the home channel was set).
     void fitHome();
+
+    // The "Scan Parameters" screen: genMenu writes item 1..10's value text.
+    void genMenu(int item);
+    void edit();
 };
 
 extern ScanParams scan;
