@@ -1,8 +1,14 @@
 #include "params/front.h"
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/channel.h"
 #include "params/misc.h"
 #include "params/option.h"
+#include "params/pscreen.h"
 #include "radio/layout.h"
+#include "radio/link.h"
+#include "tui/notice.h"
 
 const char* const rotswStr[2] = {"Channel", "Group  "};
 const char* const keyHoldStr[4] = {"50 ms ", "150 ms", "300 ms", "650 ms"};
@@ -92,13 +98,6 @@ void FrontParams::extract(const unsigned char* img) {
 }
 
 // The "Front Panel" screen.
-
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/channel.h"
-#include "params/pscreen.h"
-#include "radio/link.h"
-#include "tui/notice.h"
 
 namespace {
 const ParamItem frontItems[] = {

@@ -1,5 +1,10 @@
 #include "params/keyfunc.h"
 
+#include "app/globals.h"
+#include "params/front.h"
+#include "params/misc.h"
+#include "params/option.h"
+#include "params/pscreen.h"
 #include "radio/layout.h"
 
 const char* const keyStr[21] = {
@@ -41,12 +46,6 @@ uint8_t keyCodeOf(uint8_t stored) {
 
 // The "Key Function" screen: the functions of the eight keys and the three
 // toggle switch positions, each function on at most one of them.
-
-#include "app/globals.h"
-#include "params/front.h"
-#include "params/misc.h"
-#include "params/option.h"
-#include "params/pscreen.h"
 
 namespace {
 const ParamItem keyItems[] = {

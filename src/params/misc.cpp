@@ -1,9 +1,15 @@
 #include "params/misc.h"
 
+#include "app/config.h"
+#include "app/globals.h"
 #include "app/params.h"
 #include "channels/channel.h"
+#include "channels/editor.h"
+#include "params/front.h"
 #include "params/misc1.h"
 #include "params/option.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
 #include "radio/layout.h"
 
 const char* const disEnStr[2] = {"Disabled", "Enabled "};
@@ -97,13 +103,6 @@ void MiscParams::dispParams() {
 }
 
 // The "Miscellaneous" screen.
-
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/editor.h"
-#include "params/front.h"
-#include "params/pscreen.h"
-#include "platform/video.h"
 
 namespace {
 const ParamItem miscItems[] = {

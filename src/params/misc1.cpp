@@ -1,5 +1,13 @@
 #include "params/misc1.h"
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/editor.h"
+#include "params/misc.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
+#include "radio/layout.h"
+
 const char* const totPen[4] = {"0 ", "6 ", "20", "60"};
 const char* const totRel[4] = {"0", "2", "3", "5"};
 const char* const apoTab[4] = {"off   ", "0.5 Hr", "1 Hr  ", "8 Hrs "};
@@ -9,14 +17,6 @@ const uint8_t micGainCode[6] = {0xF4, 0xAC, 0x7A, 0x56, 0x3C, 0x2B};
 
 // The "Power Saving" screen: the power saving and audio fields of the
 // miscellaneous block.
-
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/editor.h"
-#include "params/misc.h"
-#include "params/pscreen.h"
-#include "platform/video.h"
-#include "radio/layout.h"
 
 namespace {
 const ParamItem psItems[] = {

@@ -1,7 +1,14 @@
 #include "params/scan.h"
 
+#include "app/config.h"
+#include "app/globals.h"
 #include "channels/channel.h"
+#include "channels/editor.h"
+#include "params/misc.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
 #include "radio/layout.h"
+#include "radio/link.h"
 
 const char* const dwTab[11] = {"500", "750", "1000", "1250", "1500", "1750", "2000", "2250", "2500", "2750", "3000"};
 const char* const scan1Tab[16] = {"0.25", "0.5", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"};
@@ -94,15 +101,6 @@ void ScanParams::extract(const unsigned char* img) {
 
 // The "Scan Parameters" screen.
 
-#include "channels/channel.h"
-#include "channels/editor.h"
-#include "app/config.h"
-#include "app/globals.h"
-#include "params/misc.h"
-#include "params/pscreen.h"
-#include "platform/video.h"
-#include "radio/link.h"
-
 namespace {
 const ParamItem scanItems[] = {
     {"Dual Watch Timer", 'D', 0, "Time interval to check carrier at PRI channel", "0.5 ... 3 Secs"},
@@ -155,13 +153,7 @@ void ScanParams::edit() {
             platform::video().attr = (uint8_t)menu1_atr[4];
             Number_editor ed(3, 0);
             ed.edit(s.valueRow(scanRow, 5), s.valueColumn(scanCol), &entry, 0);
-            // Only the channels in use can be the home channel.
-            if (entry < 1 || entry > totalChans) {
-                chirp();
-                break;
-            }
-            homeChannel = (uint8_t)entry;
-            homeGroup = findGroup((uint8_t)entry);
+            if (!setHomeChannel(entry)) chirp();
             break;
         }
         case 6: talkBack = toggleValue(talkBack); break;
