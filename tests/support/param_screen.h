@@ -32,6 +32,15 @@ struct MenuPlace {
 };
 
 class ParamScreenTest : public TuiTest {
+public:
+    // Presses a hot letter (or any printable key).
+    void press(char c) { con.key(platform::keyWordFor((unsigned char)c)); }
+    // Types an entry over the field and ends it with Enter.
+    void enter(const std::string& text) {
+        con.keys(text);
+        con.key(keys::Enter);
+    }
+
 protected:
     void SetUp() override {
         TuiTest::SetUp();
@@ -59,13 +68,6 @@ protected:
     // Queues a reading of the status line's first `len` cells.
     void statusShot(int len = 80) {
         con.then([this, len] { shots.push_back(con.text(24, 0, len)); });
-    }
-    // Presses a hot letter (or any printable key).
-    void press(char c) { con.key(platform::keyWordFor((unsigned char)c)); }
-    // Types a number entry over the field and ends it with Enter.
-    void enter(const std::string& text) {
-        con.keys(text);
-        con.key(keys::Enter);
     }
     // Closes the screen and runs it over the queued script.
     void run(const std::function<void()>& screen) {

@@ -1,0 +1,248 @@
+// Every item of every parameter screen, changed on the screen and saved:
+// the data file changes only in the bits of that item's field, and reading
+// the file back gives the same values.
+#include "support/param_screen.h"
+#include "support/tempdir.h"
+
+#include "radio/files.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+// Bits of the data file (image, then the default split) an item may change.
+struct Where {
+    std::vector<std::pair<unsigned, unsigned char>> bits;
+    Where& at(unsigned offset, unsigned char mask) {
+        bits.push_back({offset, mask});
+        return *this;
+    }
+    Where& range(unsigned from, unsigned to) {
+        for (unsigned i = from; i <= to; ++i) at(i, 0xFF);
+        return *this;
+    }
+    Where& channelRecords() { return range(768, 7167); }
+    unsigned char mask(unsigned offset) const {
+        unsigned char m = 0;
+        for (const auto& b : bits)
+            if (b.first == offset) m |= b.second;
+        return m;
+    }
+};
+
+struct ItemChange {
+    const char* what;
+    std::function<void(ParamScreenTest&)> keys;   // what the user types on the screen
+    Where where;
+};
+
+class RoundTripTest : public ParamScreenTest {
+protected:
+    std::vector<unsigned char> save() {
+        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), fileWritten);
+        return TempDir::read(dir.file("rt.zr5"));
+    }
+
+    // Changes each item in turn on `screen` and checks the saved bytes.
+    void changeEach(const std::function<void()>& screen, const std::vector<ItemChange>& items) {
+        std::vector<unsigned char> before = save();
+        ASSERT_EQ(before.size(), dataFileSize);
+        for (const ItemChange& item : items) {
+            dataEdited = 0;
+            item.keys(*this);
+            run(screen);
+            EXPECT_EQ(dataEdited, 1) << item.what;
+            std::vector<unsigned char> after = save();
+            ASSERT_EQ(after.size(), dataFileSize);
+            bool changed = false;
+            for (unsigned i = 0; i < dataFileSize; ++i) {
+                unsigned char diff = before[i] ^ after[i];
+                changed = changed || (diff & item.where.mask(i));
+                EXPECT_EQ(diff & ~item.where.mask(i), 0) << item.what << ": byte " << i;
+            }
+            EXPECT_TRUE(changed) << item.what << " changed nothing in the file";
+            before = after;
+        }
+    }
+
+    // Clears every block, reads the file back and extracts it.
+    void reload() {
+        hardware = Hardware();
+        option = OptionParams();
+        scan = ScanParams();
+        front = FrontParams();
+        misc = MiscParams();
+        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), 1);
+        extract(eepromData);
+    }
+
+    TempDir dir;
+};
+
+std::function<void(ParamScreenTest&)> pressing(char c) {
+    return [c](ParamScreenTest& t) { t.press(c); };
+}
+std::function<void(ParamScreenTest&)> typing(char c, std::string entry) {
+    return [c, entry](ParamScreenTest& t) {
+        t.press(c);
+        t.enter(entry);
+    };
+}
+
+TEST_F(RoundTripTest, ScanScreen) {
+    changeEach([] { scan.edit(); },
+               {
+                   {"dual watch timer", pressing('D'), Where().at(94, 0x0F)},
+                   {"scan resume time 1", pressing('S'), Where().at(95, 0x0F)},
+                   {"scan resume time 2", pressing('T'), Where().at(95, 0xF0)},
+                   {"home channel scan", pressing('H'), Where().at(94, 0x20)},
+                   {"home channel", typing('O', "25 "), Where().at(60, 0xFF).at(61, 0xFF)},
+                   {"talk back", pressing('B'), Where().at(94, 0x10)},
+                   {"revert channel", pressing('R'), Where().at(112, 0x18)},
+                   {"scan edit", pressing('E'), Where().at(113, 0x08)},
+                   {"scan beep", pressing('C'), Where().at(113, 0x04)},
+                   {"PRI beep", pressing('P'), Where().at(113, 0x02)},
+               });
+    const ScanParams edited = scan;
+    reload();
+    EXPECT_TRUE(scan == edited);
+    EXPECT_EQ(scan.homeChannel, 25);
+    EXPECT_EQ(scan.dwTimer, 5);
+}
+
+TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
+    changeEach([] { front.edit(); },
+               {
+                   {"set mode", pressing('M'), Where().at(114, 0x20)},
+                   {"rotary switch", pressing('R'), Where().at(94, 0x80)},
+                   {"PTT lock", pressing('P'), Where().at(112, 0x02)},
+                   {"dial lock", pressing('L'), Where().at(112, 0x04)},
+                   {"key lock", pressing('K'), Where().at(112, 0x01)},
+                   {"key holding time", pressing('H'), Where().at(109, 0x0C)},
+               });
+    front.rotary = 0;   // the keys below may then take any function
+    changeEach([] { front.editKeyFunction(); },
+               {
+                   {"[Monitor]", pressing('M'), Where().at(101, 0xFF)},
+                   {"[Lamp]", pressing('L'), Where().at(100, 0xFF)},
+                   {"[SEL1]", pressing('1'), Where().at(99, 0xFF)},
+                   {"[SEL2]", pressing('2'), Where().at(98, 0xFF)},
+                   {"[A]", pressing('A'), Where().at(103, 0xFF)},
+                   {"[B]", pressing('B'), Where().at(102, 0xFF)},
+                   {"[C]", pressing('C'), Where().at(105, 0xFF)},
+                   {"[D]", pressing('D'), Where().at(104, 0xFF)},
+                   {"toggle A", pressing('T'), Where().at(107, 0xF0)},
+                   {"toggle middle", pressing('O'), Where().at(107, 0x0F)},
+                   {"toggle B", pressing('S'), Where().at(106, 0xF0)},
+               });
+    const FrontParams edited = front;
+    reload();
+    EXPECT_TRUE(front == edited);
+    EXPECT_EQ(front.setModeOff, 0);
+    EXPECT_EQ(front.keyHold, 1);
+}
+
+TEST_F(RoundTripTest, MiscellaneousScreen) {
+    option.encryptionDevice = 0;   // the encryption type can be chosen
+    option.dtmfReceiver = 1;
+    changeEach([] { misc.edit(); },
+               {
+                   {"default split", typing('D', "-12.5"), Where().range(7296, 7303)},
+                   {"DCS complement", pressing('C'), Where().at(109, 0x02)},
+                   {"power on condition", pressing('P'), Where().at(112, 0xE0)},
+                   {"PTT delay", pressing('T'), Where().at(96, 0x20)},
+                   {"bell", pressing('B'), Where().at(96, 0x10)},
+                   {"monitor mode", pressing('M'), Where().at(96, 0x08)},
+                   {"noise cancel MIC", pressing('N'), Where().at(109, 0x80)},
+                   {"tail elimination", pressing('S'), Where().at(109, 0x40)},
+                   {"radio clone", pressing('I'), Where().at(109, 0x01)},
+                   {"KARN beep", pressing('F'), Where().at(114, 0x80)},
+                   {"KARN TX time", pressing('A'), Where().at(114, 0x40)},
+                   {"encryption type", pressing('E'), Where().at(108, 0x02)},
+               });
+    const MiscParams edited = misc;
+    const OptionParams fitted = option;
+    reload();
+    EXPECT_TRUE(option == fitted);
+    EXPECT_TRUE(misc == edited);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, -12.5);
+    EXPECT_EQ(misc.encType, 1);
+}
+
+TEST_F(RoundTripTest, PowerSavingScreen) {
+    changeEach([] { misc.psedit(); },
+               {
+                   {"power on tag", typing('O', "qm-57"), Where().range(512, 519)},
+                   {"transmit timer", pressing('T'), Where().at(97, 0xE0)},
+                   {"penalty timer", pressing('P'), Where().at(97, 0x0C)},
+                   {"release timer", pressing('R'), Where().at(97, 0x03)},
+                   {"APO time", pressing('A'), Where().at(96, 0xC0)},
+                   {"receive save", pressing('E'), Where().at(96, 0x07)},
+                   {"beep level", typing('B', "40"), Where().at(117, 0xFF)},
+                   {"MIC gain", pressing('M'), Where().at(116, 0xFF)},
+                   {"lamp mode", pressing('L'), Where().at(94, 0x40)},
+                   {"RX lamp", pressing('X'), Where().at(109, 0x10)},
+                   {"AF Vr MIN level", typing('V', "300"), Where().at(115, 0xFF)},
+               });
+    const MiscParams edited = misc;
+    reload();
+    EXPECT_TRUE(misc == edited);
+    EXPECT_STREQ(misc.powerOnTag, "QM-57EST");
+    EXPECT_EQ(misc.beepLevel, 32);
+    EXPECT_EQ(misc.afVrMin, 255);
+}
+
+TEST_F(RoundTripTest, HardwareScreen) {
+    privilege = 1;
+    // Reference, first IF, injection and step set also move every
+    // channel's synthesizer words.
+    changeEach([] { hardware.edit(); },
+               {
+                   {"ref XTAL", typing('X', "12.80"), Where().range(165, 196).channelRecords()},
+                   {"1st IF", typing('1', "21.40"), Where().range(197, 204).channelRecords()},
+                   {"local offset", pressing('I'),
+                    Where().at(197, 0x80).at(199, 0x80).at(201, 0x80).at(203, 0x80).channelRecords()},
+                   {"chan step", pressing('S'), Where().at(128, 0xC0).channelRecords()},
+                   {"SQ delay", pressing('D'), Where().at(128, 0x1F)},
+                   {"SQ release", typing('Q', "100"), Where().at(205, 0x3F)},
+                   {"noise attack", pressing('N'), Where().at(206, 0xF0)},
+                   {"noise hysteresis", pressing('H'), Where().at(206, 0x0F)},
+                   {"DCS RX data", pressing('R'), Where().at(205, 0x80)},
+                   {"DCS TX data", pressing('T'), Where().at(205, 0x40)},
+                   {"scan PLL B", typing('P', "99 "), Where().at(247, 0xFF)},
+               });
+    const Hardware h = hardware;
+    reload();
+    EXPECT_EQ(hardware.band, h.band);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 12.8);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, 21.4);
+    EXPECT_EQ(hardware.injection, 1);
+    EXPECT_EQ(hardware.stepSet, 1);
+    EXPECT_EQ(hardware.sqDelay, h.sqDelay);
+    EXPECT_EQ(hardware.sqRelease, 20);
+    EXPECT_EQ(hardware.noiseAttack, h.noiseAttack);
+    EXPECT_EQ(hardware.noiseHysteresis, 1);
+    EXPECT_EQ(hardware.dcsData, 0x01);
+    EXPECT_EQ(hardware.scanPllB, 99);
+}
+
+// The band change saved and read back: the UHF defaults and every channel
+// at 450 MHz.
+TEST_F(RoundTripTest, BandChange) {
+    channels.channel[0].rxFreq = channels.channel[0].txFreq = 155.5;
+    con.key(keys::Enter);
+    con.key(keys::Enter);
+    run([] { hardware.edit(); });
+    save();
+    reload();
+    EXPECT_EQ(hardware.band, bandUhf);
+    EXPECT_DOUBLE_EQ(hardware.refFreq, 14.6);
+    EXPECT_DOUBLE_EQ(hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
+    EXPECT_DOUBLE_EQ(channels.channel[0].rxFreq, 450.0);
+    EXPECT_DOUBLE_EQ(channels.channel[0].txFreq, 450.0);
+}
+
+} // namespace
