@@ -9,8 +9,10 @@
 #include "app/startup.h"
 #include "channels/channel.h"
 #include "help/help.h"
+#include "params/front.h"
 #include "params/hardware.h"
 #include "params/option.h"
+#include "params/scan.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/dump.h"
@@ -82,6 +84,7 @@ Outcome dispatch(int code) {
         break;
     case 0x201:
         bandXchg = 0;
+        hardware.edit();
         // The hardware screen sets bandXchg when the user changed the band;
         // currFile then names that band's default file.
         if (bandXchg) {
@@ -96,8 +99,15 @@ Outcome dispatch(int code) {
         channels.drawMainPage();
         break;
     // The parameter screens of these commands come with their blocks.
-    case 0x202: case 0x203: case 0x204: case 0x205: case 0x206: case 0x207: case 0x208:
-    case 0x209: case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
+    case 0x203: scan.edit(); break;
+    case 0x204: misc.psedit(); break;
+    case 0x205:
+        front.edit();
+        front.checkPri();
+        break;
+    case 0x206: front.editKeyFunction(); break;
+    case 0x209: misc.edit(); break;
+    case 0x202: case 0x207: case 0x208: case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
         break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;

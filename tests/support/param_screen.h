@@ -44,6 +44,7 @@ public:
 protected:
     void SetUp() override {
         TuiTest::SetUp();
+        setDefaultColours(0);   // items that cannot be chosen look different
         hardware = Hardware();
         channels = Channels();
         totalChans = maxChans;
