@@ -11,6 +11,7 @@
 #include "help/help.h"
 #include "params/front.h"
 #include "params/hardware.h"
+#include "params/misc.h"
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/keytable.h"
