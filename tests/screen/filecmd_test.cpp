@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/keytable.h"
+#include "platform/video.h"
 #include "radio/filecmd.h"
 #include "radio/radio.h"
 #include "tui/eq.h"
@@ -26,10 +27,15 @@
 
 // Writes to files fail with this error while it is not 0: the program's
 // own write calls land here instead of the C library's.
+// Each failing write also keeps the page as it was then, before the
+// Retry/Cancel box is drawn.
 static int failWrites = 0;
+static std::vector<std::vector<platform::Cell>> pagesAtFailure;
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n) {
     if (failWrites && fd > 2) {
+        pagesAtFailure.emplace_back(25 * 80);
+        platform::video().readRect(0, 0, 24, 79, pagesAtFailure.back().data());
         errno = failWrites;
         return -1;
     }
@@ -183,9 +189,13 @@ TEST_F(FileCmdTest, DeviceErrorOnSaveShowsTheBox) {
     con.then([&] { told = con.contains("Problem writing to file"); });
     con.key(keys::Enter);
     failWrites = ENOSPC;
+    pagesAtFailure.clear();
     discSave();
     failWrites = 0;
     ceh.previous();
+    // The retried write saw the page exactly as the first one left it.
+    ASSERT_EQ(pagesAtFailure.size(), 2u);
+    EXPECT_TRUE(pagesAtFailure[0] == pagesAtFailure[1]);
     EXPECT_EQ(title, "\xB5" "Disk Error" "\xC6");
     EXPECT_EQ(titleAgain, title);
     EXPECT_NE(msg.find("Write fault"), std::string::npos) << msg;
