@@ -61,6 +61,13 @@ void beep1800() { platform::backend().beep(1800, 100); }
 
 } // namespace
 
+std::string listHeaderLine(int i, int cpu) {
+    const char* sig = cpu == cpuSubsig ? sigColSubsig : cpu == cpuTwoTone ? sigCol2Tone : sigColPage;
+    std::string line(headerLines[i & 3]);
+    line[78] = sig[i & 3];
+    return line;
+}
+
 std::string channelRowText(const Channel& ch, int n) {
     char buf[128];
     int len = std::snprintf(buf, sizeof buf, "%3d %s%s%-8.8s %9.5f ", n,
@@ -277,12 +284,7 @@ void Channels::title() {
     t.resize(79, ' ');
     putText(LIST_TITLE_ROW, 0, t.c_str(), (uint8_t)main_atr[3]);
 
-    const char* sig = subCpu() == cpuSubsig ? sigColSubsig : subCpu() == cpuTwoTone ? sigCol2Tone : sigColPage;
-    for (int i = 0; i < 4; ++i) {
-        std::string line(headerLines[i]);
-        line[78] = sig[i];
-        putText(8 + i, 0, line.c_str(), (uint8_t)main_atr[1]);
-    }
+    for (int i = 0; i < 4; ++i) putText(8 + i, 0, listHeaderLine(i, subCpu()).c_str(), (uint8_t)main_atr[1]);
 
     if (reset_vsb) {
         delete vsb;   // its frame is gone with the old screen

@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/criterr.h"
 #include "app/globals.h"
+#include "channels/chan_ev.h"
 #include "channels/channel.h"
 #include "params/front.h"
 #include "params/hardware.h"
@@ -36,20 +37,6 @@ const char* name(const char* const (&tab)[N], unsigned i, const char* unknown = 
 
 // The report's flag columns: "X" for on, "-" for off.
 const char* flag(bool on) { return on ? "X" : "-"; }
-
-// The four header lines of the channel table; column 78 names the
-// signalling column: "2Ton" with the two-tone unit, "Page" otherwise (the
-// report has no SUBSIG form).
-void printHeader(Printer& out) {
-    static const char* const lines[4] = {
-        "                                                       Pwr               E L  ",
-        "    P W                                                Sav        T    A n oO ",
-        "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu ",
-        "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt ",
-    };
-    const char* sig = option.subCpu == cpuTwoTone ? "2Ton" : "Page";
-    for (int i = 0; i < 4; ++i) out.printf("%s%c \n", lines[i], sig[i]);
-}
 
 void printGeneral(Printer& out) {
     out.puts("        ************************************************\n");
@@ -113,7 +100,10 @@ void printChannelTable(Printer& out) {
     for (int g = 0; g < maxGroups; ++g) {
         if (channels.groupSize[g] == 0) continue;
         out.printf("GROUP %d:  %s   \n\n", g + 1, channels.groupFlags[g] & groupVts ? "VTS" : "---");
-        printHeader(out);
+        // The report has no SUBSIG form of the header: that unit prints the
+        // paging form.
+        int variant = option.subCpu == cpuTwoTone ? cpuTwoTone : cpuNone;
+        for (int i = 0; i < 4; ++i) out.printf("%s\n", listHeaderLine(i, variant).c_str());
         out.puts("-------------------------------------------------------------------------------\n\n");
         int first = channels.groupStart(g);
         for (int n = first; n < first + channels.groupSize[g] && n <= maxChans; ++n) {

@@ -1,6 +1,7 @@
 // The help file that ships with the program has a topic for every number
 // the program asks for, and every call of the viewer in the sources asks
 // for a number that this table knows.
+#include "app/qm57.h"
 #include "help/help.h"
 #include "platform/headless.h"
 
@@ -164,4 +165,17 @@ TEST(HelpTopics, TheSourcesAskOnlyForListedTopics) {
         }
     }
     RecordProperty("calls", calls);
+}
+
+// Help requests on the menu bar's items go through the shell's table.
+TEST(HelpTopics, MenuItemsAskForListedTopics) {
+    int found = 0;
+    for (int menu = 1; menu <= 6; ++menu)
+        for (int item = 1; item <= 12; ++item) {
+            int topic = menuHelpTopic(menu * 256 + 0x80 + item);
+            if (topic < 0) continue;
+            ++found;
+            EXPECT_TRUE(used(topic)) << std::hex << menu * 256 + 0x80 + item << " -> " << std::dec << topic;
+        }
+    EXPECT_EQ(found, 4 + 9 + 6 + 2 + 6);
 }

@@ -10,6 +10,8 @@
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/printer.h"
+#include "radio/files.h"
+#include "radio/radio.h"
 #include "signal/signal.h"
 
 #include <gtest/gtest.h>
@@ -182,18 +184,35 @@ protected:
     std::string path;
 };
 
-TEST_F(Report, FactoryDefaults) {
-    std::string text = print();
-    expectFile(text, "report_defaultv.txt");
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5") << "the stored name is left as it was";
-
-    auto lines = linesOf(text);
+// The factory default files as the build makes them, read and extracted as
+// the program does at start.
+TEST_F(Report, FactoryDefaultFiles) {
+    struct { const char* file; const char* expected; const char* rx; } cases[] = {
+        {"DEFAULTV.ZR5", "report_file_defaultv.txt", "150.00000"},
+        {"defaultu.zr5", "report_file_defaultu.txt", "450.00000"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
+        ASSERT_EQ(discRead(path), 1) << path;
+        extract(eepromData);
+        currFile = c.file;
+        std::string text = print();
+        expectFile(text, c.expected);
+        auto lines = linesOf(text);
+        EXPECT_TRUE(hasLine(lines, "     Tx Timeout Timer:     1   mins"));
+        for (auto& l : lines) EXPECT_EQ(l.find("Auto power off"), std::string::npos) << "APO off has no line";
+        EXPECT_TRUE(hasLine(lines, "        Page Code  1:     ---    "));
+        EXPECT_TRUE(hasLine(lines, "  1 - W CHAN-001 " + std::string(c.rx) +
+                                       " ---.----- ----- ----- ----- - - H L3 - - +0 - - -- -"));
+    }
+    // The name is printed in lower case; the stored name is left as it
+    // was, since on this system case matters to the path.
+    EXPECT_EQ(currFile, "defaultu.zr5");
+    currFile = "DEFAULTV.ZR5";
+    auto lines = linesOf(print());
     EXPECT_TRUE(hasLine(lines, std::string(51, ' ') + "File Name: defaultv.zr5"));
-    EXPECT_TRUE(hasLine(lines, "     Tx Timeout Timer:     1   mins"));
-    for (auto& l : lines) EXPECT_EQ(l.find("Auto power off"), std::string::npos) << "APO off has no line";
-    EXPECT_TRUE(hasLine(lines, "  1 - W CHAN-001 150.00000 ---.----- ----- ----- ----- - - H L3 - - +0 - - -- -"));
-    EXPECT_TRUE(hasLine(lines, "        Page Code  1:     --- Dec") == false);
-    EXPECT_TRUE(hasLine(lines, "        Page Code  1:     ---    "));
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
 }
 
 TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {
@@ -289,4 +308,14 @@ TEST_F(Report, LayoutOfPagesAndLines) {
     }
     EXPECT_EQ(headers, 3 * 4);
     EXPECT_EQ(rows, 26);
+
+    // Column 78 of the headers: "2Ton" with the two-tone unit, "Page" with
+    // any other, the SUBSIG unit included.
+    for (uint8_t cpu : {cpuNone, cpuTwoTone, cpuSubsig, cpuTrunk}) {
+        option.subCpu = cpu;
+        std::string sig;
+        for (auto& l : linesOf(print()))
+            if (l.size() == 80 && sig.size() < 4) sig += l[78];
+        EXPECT_EQ(sig, cpu == cpuTwoTone ? "2Ton" : "Page") << int(cpu);
+    }
 }
