@@ -128,6 +128,7 @@ protected:
     void write(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path().empty() ? fs::path(".") : p.parent_path());
         std::ofstream(p) << text;
+        chmod(p.c_str(), 0644);   // whatever the umask: only the owner may write
     }
     fs::path dir, oldCwd;
     std::string oldHome;
