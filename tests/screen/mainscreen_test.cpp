@@ -12,6 +12,7 @@
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/dump.h"
+#include "radio/files.h"
 #include "radio/radio.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,45 @@ TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
     EXPECT_EQ(row, 15);
     EXPECT_EQ(col, 17);
     channels.cursorCol = 0;
+}
+
+// Loading a file made with the two-tone unit: the frame is built again, and
+// the next one offers the two-tone items.
+TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
+    option.subCpu = cpuTwoTone;
+    ASSERT_EQ(discWrite("twotone.zr5"), fileWritten);
+    option.subCpu = cpuNone;
+    cpuChange = 0;
+    con.key(platform::altKeyFor('F'));
+    con.keys("o");
+    con.key(platform::altKeyFor('N'));
+    for (int i = 0; i < 12; ++i) con.key(keys::Del);
+    con.keys("twotone.zr5");
+    con.key(keys::Enter);
+    EXPECT_EQ(qm57(), 0);
+    EXPECT_EQ(option.subCpu, cpuTwoTone);
+    EXPECT_EQ(cpuChange, 0);
+    EXPECT_EQ(currFile, "twotone.zr5");
+
+    std::string header;
+    bool found = false;
+    uint8_t pagingAttr = 0;
+    con.then([&] { header = con.text(8, 78, 1) + con.text(9, 78, 1) + con.text(10, 78, 1) + con.text(11, 78, 1); });
+    con.key(platform::altKeyFor('S'));
+    con.key(keys::Down);
+    con.key(keys::Down);
+    con.key(keys::Down);   // past DTMF Code: Paging Code cannot be chosen
+    con.then([&] {
+        int r, c;
+        found = con.find("Paging Code", r, c);
+        if (found) pagingAttr = con.attr(r, c);
+    });
+    con.key(keys::Esc);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(header, "2Ton");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(pagingAttr, (uint8_t)menu_atr[3]);   // drawn as an item that cannot be chosen
+    option.subCpu = cpuNone;
 }
 
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
