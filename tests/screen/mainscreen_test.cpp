@@ -6,6 +6,7 @@
 #include "app/qm57.h"
 #include "app/screen.h"
 #include "channels/channel.h"
+#include "params/hardware.h"
 #include "params/misc.h"
 #include "params/option.h"
 #include "platform/headless.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -250,6 +252,60 @@ TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
     ASSERT_TRUE(found);
     EXPECT_EQ(pagingAttr, (uint8_t)menu_atr[3]);   // drawn as an item that cannot be chosen
     option.subCpu = cpuNone;
+}
+
+// Hardware, Freq Band, Yes: the other band's default file is read and the
+// header names it in lower case; without that file the name is blank.
+TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
+    hardware.setDefaults(bandVhf);
+    hardware.band = bandVhf;
+    // A UHF personality whose first channel says so.
+    Hardware vhf = hardware;
+    hardware.setDefaults(bandUhf);
+    hardware.band = bandUhf;
+    std::strcpy(channels.channel[0].tag, "UHF-ONE ");
+    channels.channel[0].rxFreq = 451.0;
+    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), fileWritten);
+    hardware = vhf;
+    std::strcpy(channels.channel[0].tag, "VHF-ONE ");
+    auto changeBand = [&] {
+        con.key(platform::altKeyFor('C'));
+        con.keys("h");
+        con.key(keys::Enter);   // Freq Band
+        con.keys("y");
+        con.key(keys::Esc);
+    };
+    std::string file;
+    changeBand();
+    con.then([&] { file = con.text(4, 66, 14); });
+    run();
+    EXPECT_EQ(hardware.band, bandUhf);
+    EXPECT_EQ(file, "defaultu.zr5  ");
+    EXPECT_STREQ(channels.channel[0].tag, "UHF-ONE ");
+    EXPECT_EQ(dataEdited, 0);
+
+    // A later Hardware command without a band change reads nothing.
+    std::strcpy(channels.channel[0].tag, "EDITED  ");
+    con.key(platform::altKeyFor('C'));
+    con.keys("h");
+    con.key(keys::Esc);
+    run();
+    EXPECT_STREQ(channels.channel[0].tag, "EDITED  ");
+
+    // Back to VHF: there is no VHF default file here.
+    fs::remove("DEFAULTU.ZR5");
+    bool told = false;
+    changeBand();
+    con.then([&] { told = con.contains("Problem opening file"); });
+    con.key(keys::Enter);
+    con.then([&] { file = con.text(4, 66, 14); });
+    con.key(keys::CtrlF1);
+    con.keys("y");   // the band change is an unsaved edit
+    qm57();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(hardware.band, bandVhf);
+    EXPECT_EQ(file, std::string(14, ' '));
+    EXPECT_EQ(channels.channel[0].rxFreq, 150.0);   // the band's defaults stay
 }
 
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
