@@ -16,6 +16,7 @@ cases=(
     "-C3 radio|-|radio.ZR5|COM3|LPT1|Dealer"
     "/c3 -l2 radio.|-|radio.|COM3|LPT2|Dealer"
     "-c2 -c03 $WORK/sub/radio|-|$WORK/sub/radio|COM3|LPT1|Dealer"
+    "'-c +4x' -L1 ../up|-|../up|COM4|LPT1|Dealer"
     "-m x|abcde|x.ZR5|COM1|LPT1|Manufacturer"
     "-m x|abcd|x.ZR5|COM1|LPT1|Dealer"
     "-m x|abcdef|x.ZR5|COM1|LPT1|Dealer"

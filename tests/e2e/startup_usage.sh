@@ -22,6 +22,8 @@ cases=(
     "-c0|$BAD_COM"
     "-c|$BAD_COM"
     "-l3|$BAD_COM"
+    "-c-1|$BAD_COM"
+    "-c99999999999|$BAD_COM"
     "one.zr5 two|$TWO_FILES"
 )
 
