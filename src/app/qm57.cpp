@@ -7,6 +7,7 @@
 #include "app/params.h"
 #include "app/screen.h"
 #include "app/startup.h"
+#include "channels/chanaloc.h"
 #include "channels/channel.h"
 #include "help/help.h"
 #include "params/front.h"
@@ -116,7 +117,12 @@ Outcome dispatch(int code) {
         if (upload()) return Rebuild;
         break;
     case 0x502: download(); break;
-    case 0x601: case 0x602: case 0x603: case 0x604: case 0x605: case 0x606: break;
+    case 0x601: channels.editGroup(); break;
+    case 0x602: channels.editGroupTag(); break;
+    case 0x603: longFlagList() ? channels.editTxClk() : channels.editSTxClk(); break;
+    case 0x604: longFlagList() ? channels.editRxClk() : channels.editSRxClk(); break;
+    case 0x605: longFlagList() ? channels.editOptClk() : channels.editSOptClk(); break;
+    case 0x606: longFlagList() ? channels.editKarn() : channels.editSKarn(); break;
     default: break;   // separators, items chosen with Space
     }
     return Stay;

@@ -142,6 +142,25 @@ public:
     void incGroup();
     void help();
 
+    // Group allocation, group tags and the per-channel flag lists
+    // (chanaloc.cpp).
+    void editGroup();
+    void editGroupTag();
+    void genNrMenu(int group);
+    void genGrpTagMenu(int group);
+    void editTxClk();
+    void editRxClk();
+    void editOptClk();
+    void editKarn();
+    void editSTxClk();
+    void editSRxClk();
+    void editSOptClk();
+    void editSKarn();
+    void genTxClkMenu(int n);
+    void genRxClkMenu(int n);
+    void genOptClkMenu(int n);
+    void genKarnMenu(int n);
+
 private:
     void togglePriority();
     void editCursorChannel(zEvent& ev);

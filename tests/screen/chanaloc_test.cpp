@@ -1,0 +1,546 @@
+// The group allocation and group tag screens, and the per-channel clock
+// shift and KARN lists, on the headless console.
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/qm57.h"
+#include "channels/chanaloc.h"
+#include "channels/channel.h"
+#include "params/hardware.h"
+#include "params/option.h"
+#include "platform/keytable.h"
+#include "radio/radio.h"
+#include "support/help_topics.h"
+#include "support/tui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace keys = platform::keys;
+
+namespace {
+
+// Lists open at row 9, column 28: row n of a list is screen row 9 + n and
+// its text starts at column 30.
+constexpr int listRow = 9, textCol = 30;
+const std::string tick = "\xFB";
+
+class ChanScreenTest : public TuiTest {
+protected:
+    void SetUp() override {
+        TuiTest::SetUp();
+        setDefaultColours(0);
+        useTestHelp();
+        for (int n = 1; n <= maxChans + 1; ++n) ch(n) = Channel();
+        for (int g = 0; g < maxGroups; ++g) {
+            channels.groupPriority[g] = 0;
+            channels.groupFlags[g] = 0;
+            std::snprintf(channels.groupTag[g], sizeof channels.groupTag[g], "GROUP-%02d", g + 1);
+        }
+        channels.init();
+        option = OptionParams();
+        hardware = Hardware();
+        groups({200});
+        enableUpTo(200);
+        dataEdited = 0;
+    }
+
+    void groups(std::initializer_list<int> sizes) {
+        int g = 0, total = 0;
+        for (int s : sizes) total += channels.groupSize[g++] = (unsigned char)s;
+        for (; g < maxGroups; ++g) channels.groupSize[g] = 0;
+        totalChans = (unsigned short)total;
+        channels.chansLeft = (short)(maxChans - total);
+        channels.currGroup = 0;
+        channels.initGroup();
+    }
+    void enableUpTo(int last) {
+        for (int n = 1; n <= maxChans; ++n)
+            ch(n).status = uint8_t(n <= last ? (ch(n).status | statusEnabled) : (ch(n).status & ~statusEnabled));
+    }
+
+    Channel& ch(int n) { return channels.channel[n - 1]; }
+    std::string row(int n, int len) const { return con.text(listRow + n, textCol, len); }
+    void shot(const std::function<std::string()>& read) {
+        con.then([this, read] { shots.push_back(read()); });
+    }
+    void shotRow(int n, int len) {
+        shot([this, n, len] { return row(n, len); });
+    }
+    // The list row (1..12) showing channel n, 0 when it is not in the window.
+    int rowOf(int n) const {
+        char want[8];
+        std::snprintf(want, sizeof want, " Ch%3d:", n);
+        for (int r = 1; r <= 12; ++r)
+            if (row(r, 7) == want) return r;
+        return 0;
+    }
+    // Rows of the open list's box: those with its left frame at column 28.
+    int boxRows() const {
+        int n = 0;
+        while (con.ch(listRow + 1 + n, 28) == con.ch(listRow + 1, 28)) ++n;
+        return n;
+    }
+    // The title sits whole in the top frame line: nothing else but frame
+    // pieces between the corners.
+    // The allocation list's box: rows of 33 characters, 37 columns.
+    bool titleIsClean(const std::string& title) const {
+        std::string top = con.text(listRow, 28, 37);
+        size_t at = top.find(title);
+        if (at == std::string::npos) return false;
+        top.erase(at, title.size());
+        for (size_t i = 1; i + 1 < top.size(); ++i)
+            if (top[i] != top[1]) return false;
+        return true;
+    }
+    void press(char c) { con.key(platform::keyWordFor((unsigned char)c)); }
+    void down(int times) {
+        for (int i = 0; i < times; ++i) con.key(keys::Down);
+    }
+    // Opens the highlighted row's field, types over it and ends with Enter.
+    void enter(const std::string& text) {
+        con.key(keys::Enter);
+        con.keys(text);
+        con.key(keys::Enter);
+    }
+    // Closes the screen and runs it over the queued script.
+    void run(const std::function<void()>& screen) {
+        con.key(keys::Esc);
+        screen();
+        quiet();
+    }
+
+    std::vector<std::string> shots;
+};
+
+// ---- Channel Allocations ------------------------------------------------
+
+TEST_F(ChanScreenTest, AllocationShowsGroupsAndTitle) {
+    groups({100, 100});
+    channels.groupFlags[0] = groupScan;
+    ch(5).status |= 1 << statusScanShift;   // group 1 has a channel in a scan list
+    std::string title, help;
+    con.then([&] {
+        title = con.text(listRow, 28, 40);
+        help = con.text(24, 0, 80);
+    });
+    shotRow(1, 33);
+    shotRow(2, 33);
+    shotRow(3, 33);
+    run([] { channels.editGroup(); });
+    EXPECT_NE(title.find("[Group 1  ( 0 left)]"), std::string::npos) << title;
+    EXPECT_EQ(help, std::string("Press <SPACE> to Disable/Enable  VTS and Group Scan") + std::string(29, ' '));
+    EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   100 channels  Scan    ",
+                                               "Group  2   100 channels          ",
+                                               "Group  3     0 channels          "}));
+    EXPECT_EQ(dataEdited, 0);
+}
+
+TEST_F(ChanScreenTest, SizeEntriesAreClampedAndChecked) {
+    struct Case {
+        std::initializer_list<int> before;
+        int group;               // 1..10
+        const char* entry;
+        std::vector<int> after;  // sizes of groups 1.. afterwards
+        int left;
+        bool refused;
+    } cases[] = {
+        {{100, 100}, 1, "101", {100, 100}, 0, true},
+        {{100, 100}, 1, "60 ", {60, 100}, 40, false},
+        {{200}, 1, "0  ", {1}, 199, false},           // the table keeps one channel
+        {{10}, 2, "250", {10, 0}, 190, true},          // 250 is 200, which does not fit...
+        {{}, 1, "250", {200}, 0, false},              // ...and fits in an empty table
+        {{10, 20}, 2, "-5 ", {10, 0}, 190, false},
+        {{10, 20}, 2, "+7 ", {10, 7}, 183, false},
+    };
+    for (const Case& c : cases) {
+        groups(c.before);
+        if (c.before.size() == 0) channels.chansLeft = maxChans;
+        dataEdited = 0;
+        int beeps = con.beeps();
+        bool noticed = false;
+        down(c.group - 1);
+        enter(c.entry);
+        con.then([&] { noticed = con.contains("Too many channels"); });
+        if (c.refused) con.key(keys::Enter);   // dismisses the notice
+        run([] { channels.editGroup(); });
+        for (size_t g = 0; g < c.after.size(); ++g)
+            EXPECT_EQ(channels.groupSize[g], c.after[g]) << c.entry << " group " << g + 1;
+        EXPECT_EQ(channels.chansLeft, c.left) << c.entry;
+        EXPECT_EQ(noticed, c.refused) << c.entry;
+        EXPECT_EQ(con.beeps() > beeps, c.refused) << c.entry;   // the refusal chirps
+        EXPECT_EQ(dataEdited, 1) << c.entry;
+        int sum = 0;
+        for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
+        EXPECT_EQ(totalChans, sum) << c.entry;
+    }
+}
+
+TEST_F(ChanScreenTest, TitleFollowsTheChannelsLeft) {
+    groups({100, 100});
+    enter("60 ");
+    bool first = false, second = false;
+    con.then([&] { first = titleIsClean("[Group 1  (40 left)]"); });
+    down(1);
+    enter("9  ");
+    con.then([&] { second = titleIsClean("[Group 2  (131 left)]"); });
+    enter("100");
+    con.then([&] { shots.push_back(con.text(listRow, 28, 37)); });
+    run([] { channels.editGroup(); });
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    // Back to two digits: no piece of the longer title is left behind.
+    EXPECT_TRUE(shots.size() == 1 && shots[0].find("[Group 2  (40 left)]") != std::string::npos &&
+                shots[0].find("]]") == std::string::npos && shots[0].find(")]") == shots[0].rfind(")]"))
+        << shots.at(0);
+    // The list shows the last group edited.
+    EXPECT_EQ(channels.currGroup, 1);
+}
+
+TEST_F(ChanScreenTest, EmptiedGroupLosesPriorityAndFlags) {
+    option.subCpu = cpuTrunk;
+    groups({50, 50, 50});
+    channels.groupPriority[2] = 120;
+    channels.groupFlags[2] = groupVts | groupScan;
+    for (int n = 101; n <= 150; ++n) ch(n).status |= 2 << statusScanShift;
+    down(2);
+    enter("0  ");
+    shotRow(3, 33);
+    run([] { channels.editGroup(); });
+    EXPECT_EQ(shots.at(0), "Group  3     0 channels          ");
+    EXPECT_EQ(channels.groupPriority[2], 0);
+    EXPECT_EQ(channels.groupFlags[2], 0);
+    EXPECT_EQ(totalChans, 100);
+}
+
+TEST_F(ChanScreenTest, SpaceStepsTheGroupFlags) {
+    struct Case {
+        uint8_t cpu;
+        bool scanned;   // a channel of the group is in a scan list
+        std::vector<std::string> after;   // flag text after each Space
+    } cases[] = {
+        {cpuTrunk, true, {"     VTS", "Scan    ", "Scan VTS", "        "}},
+        {cpuTrunk, false, {"     VTS", "        ", "     VTS", "        "}},
+        {cpuNone, true, {"Scan    ", "        ", "Scan    "}},
+        {cpuNone, false, {"        ", "        "}},
+        {cpuTwoTone, true, {"Scan    ", "        "}},
+    };
+    for (const Case& c : cases) {
+        option.subCpu = c.cpu;
+        groups({20, 20});
+        ch(25).status = uint8_t(statusEnabled | (c.scanned ? 1 << statusScanShift : 0));
+        shots.clear();
+        dataEdited = 0;
+        down(1);
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            con.key(keys::Space);
+            shotRow(2, 33);
+        }
+        run([] { channels.editGroup(); });
+        ASSERT_EQ(shots.size(), c.after.size());
+        for (size_t i = 0; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i].substr(25), c.after[i]) << "cpu " << int(c.cpu) << " press " << i + 1;
+        EXPECT_EQ(dataEdited, 1);
+    }
+}
+
+TEST_F(ChanScreenTest, SpaceOnAnEmptyGroupChangesNothing) {
+    option.subCpu = cpuTrunk;
+    groups({200});
+    channels.groupFlags[4] = groupScan;   // as a damaged image might hold
+    down(4);
+    con.key(keys::Space);
+    run([] { channels.editGroup(); });
+    EXPECT_EQ(channels.groupFlags[4], 0);
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(channels.groupSize[4], 0);
+}
+
+TEST_F(ChanScreenTest, AllocationHelpAndBreak) {
+    bool shown = false;
+    con.key(keys::F1);
+    con.then([&] { shown = con.contains(helpText(40)); });
+    con.key(keys::Esc);   // closes the help window
+    con.pressBreak();     // closes the list like Esc
+    channels.editGroup();
+    quiet();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dataEdited, 0);
+    EXPECT_FALSE(con.contains("Group  1   200"));
+}
+
+// ---- Group Alpha Tag -------------------------------------------------------
+
+TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
+    groups({50, 50, 50, 50});
+    std::string help, title;
+    shotRow(1, 20);
+    con.then([&] { help = con.text(24, 0, 80); });
+    down(3);
+    con.key(keys::Enter);
+    con.keys("abc");
+    shot([this] { return row(4, 20); });
+    con.key(keys::Enter);
+    shotRow(4, 20);
+    con.then([&] { title = con.text(listRow, 28, 40); });
+    run([] { channels.editGroupTag(); });
+    EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   GROUP-01 ", "Group  4   ABCUP-04 ",
+                                               "Group  4   ABCUP-04 "}));
+    EXPECT_EQ(help, std::string("Edit Group alpha tag") + std::string(45, ' ') + "<RETURN>" + std::string(7, ' '));
+    EXPECT_NE(title.find("[Group Tag]"), std::string::npos);
+    EXPECT_STREQ(channels.groupTag[3], "ABCUP-04");
+    EXPECT_EQ(dataEdited, 1);
+    // The channel list shows group 4 with its new tag.
+    EXPECT_EQ(channels.currGroup, 3);
+    EXPECT_NE(con.rowText(7).find("GROUP  4  TAG [ABCUP-04]"), std::string::npos) << con.rowText(7);
+}
+
+TEST_F(ChanScreenTest, TagEntryLeftWithEscKeepsTheTag) {
+    con.key(keys::Enter);
+    con.keys("xy");
+    con.key(keys::Esc);
+    con.key(keys::F1);
+    bool shown = false;
+    con.then([&] { shown = con.contains(helpText(41)); });
+    con.key(keys::Esc);
+    run([] { channels.editGroupTag(); });
+    EXPECT_STREQ(channels.groupTag[0], "GROUP-01");
+    EXPECT_EQ(dataEdited, 1);   // counted as an edit all the same
+    EXPECT_TRUE(shown);
+}
+
+// ---- Clock shift and KARN lists ----------------------------------------
+
+struct FlagScreenCase {
+    const char* title;
+    uint8_t mask;
+    int topic;
+    void (Channels::*longForm)();
+    void (Channels::*shortForm)();
+};
+const FlagScreenCase flagScreens[] = {
+    {"TX CLK Shift", 0x40, 42, &Channels::editTxClk, &Channels::editSTxClk},
+    {"RX CLK Shift", 0x20, 43, &Channels::editRxClk, &Channels::editSRxClk},
+    {"OPT CLK Shift", 0x80, 44, &Channels::editOptClk, &Channels::editSOptClk},
+    {"KARN", 0x08, 45, &Channels::editKarn, &Channels::editSKarn},
+};
+
+TEST_F(ChanScreenTest, LongListTogglesChannel150) {
+    for (const FlagScreenCase& s : flagScreens) {
+        ch(150).optionBits = uint8_t(~s.mask & 0xFF);   // every other flag set
+        channels.cursorChan = 149;                      // the channel list's cursor on 150
+        dataEdited = 0;
+        shots.clear();
+        std::string title, comment;
+        con.then([&] {
+            title = con.text(listRow, 28, 17);
+            comment = con.text(24, 0, 80);
+        });
+        int cursorRow = 0;
+        con.then([&] { cursorRow = rowOf(150); });
+        shot([this] { return row(1, 11) + "|" + row(12, 11); });
+        con.key(keys::Enter);
+        shot([&] { return row(cursorRow, 11); });
+        con.key(keys::Enter);
+        shot([&] { return row(cursorRow, 11); });
+        con.key(keys::Enter);
+        run([&] { (channels.*s.longForm)(); });
+        EXPECT_NE(title.find(s.title), std::string::npos) << title;
+        EXPECT_EQ(comment, std::string("F1 for Help    <ENTER> to Toggle") + std::string(48, ' '));
+        // The window around 150, the cursor in its middle.
+        EXPECT_EQ(cursorRow, 7) << s.title;
+        EXPECT_EQ(shots, (std::vector<std::string>{" Ch144:  - | Ch155:  - ", " Ch150:  " + tick + " ",
+                                                   " Ch150:  - "}))
+            << s.title;
+        EXPECT_EQ(ch(150).optionBits, 0xFF) << s.title;   // only the screen's own bit changed
+        EXPECT_EQ(dataEdited, 1);
+        ch(150).optionBits = 0;
+    }
+}
+
+TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
+    groups({30});
+    enableUpTo(20);
+    channels.cursorChan = 0;
+    int rows = 0;
+    con.key(keys::PgDn);
+    con.key(keys::PgDn);
+    con.then([&] { rows = 0; for (int r = 1; r <= 12; ++r) rows += row(r, 6) == " Ch 20"; });
+    shot([this] { return row(12, 11); });
+    con.key(keys::Down);
+    shot([this] { return row(12, 11); });
+    run([] { channels.editTxClk(); });
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(shots, (std::vector<std::string>{" Ch 20:  - ", " Ch 20:  - "}));   // nothing below 20
+
+    // Ten and fewer: the short list, one row per channel.
+    enableUpTo(10);
+    std::string last;
+    int height = 0;
+    con.then([&] {
+        last = row(10, 11);
+        height = boxRows();
+    });
+    run([] { channels.editSTxClk(); });
+    EXPECT_EQ(last, " Ch 10:  - ");
+    EXPECT_EQ(height, 10);
+}
+
+TEST_F(ChanScreenTest, ShortListSkipsDisabledChannels) {
+    groups({12});
+    enableUpTo(9);
+    ch(3).status = 0;
+    ch(7).status = 0;
+    std::vector<uint8_t> attrs;
+    int height = 0;
+    con.then([&] {
+        for (int n = 1; n <= 9; ++n) attrs.push_back(con.attr(listRow + n, textCol + 1));
+        height = boxRows();
+    });
+    down(1);   // channel 2
+    down(1);   // channel 4, not 3
+    con.key(keys::Enter);
+    down(1);   // 5
+    down(1);   // 6
+    down(1);   // 8, not 7
+    con.key(keys::Enter);
+    con.key(keys::Space);   // changes nothing
+    run([] { channels.editSKarn(); });
+    EXPECT_EQ(height, 9);
+    for (int n : {3, 7}) EXPECT_EQ(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
+    for (int n : {4, 8}) EXPECT_NE(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(ch(n).optionBits, (n == 4 || n == 8) ? 0x08 : 0) << n;
+}
+
+TEST_F(ChanScreenTest, HelpLeavesTheHighlightOnItsChannel) {
+    struct Case {
+        int enabled;      // channels 1.. enabled
+        int cursor;       // channel under the channel list's cursor
+        bool longForm;
+    } cases[] = {{9, 5, false}, {200, 5, true}, {200, 150, true}};
+    for (const Case& c : cases) {
+        enableUpTo(c.enabled);
+        channels.cursorChan = short(c.cursor - 1);
+        dataEdited = 0;
+        bool shown = false;
+        int highlighted = 0, cursorRow = -1;
+        if (!c.longForm) down(c.cursor - 1);
+        con.key(keys::F1);
+        con.then([&] { shown = con.contains(helpText(43)); });
+        con.key(keys::Esc);
+        con.then([&] {
+            for (int r = 1; r <= 12; ++r)
+                if (con.attr(listRow + r, textCol) == (uint8_t)menu3_atr[2]) highlighted = r;
+            cursorRow = rowOf(c.cursor);
+        });
+        con.key(keys::Enter);   // toggles the highlighted channel
+        run([&] { c.longForm ? channels.editRxClk() : channels.editSRxClk(); });
+        EXPECT_TRUE(shown) << c.cursor;
+        EXPECT_EQ(highlighted, cursorRow) << c.cursor;
+        for (int n = 1; n <= 200; ++n) ASSERT_EQ(ch(n).optionBits, n == c.cursor ? 0x20 : 0) << c.cursor << " " << n;
+        ch(c.cursor).optionBits = 0;
+    }
+}
+
+TEST_F(ChanScreenTest, LongListStartsOnTheLastEnabledWhenCursorChannelIsOff) {
+    enableUpTo(40);
+    ch(3).status = 0;
+    channels.cursorChan = 2;   // channel 3, disabled
+    con.key(keys::Enter);
+    run([] { channels.editOptClk(); });
+    EXPECT_EQ(ch(40).optionBits, 0x80);
+    EXPECT_EQ(channels.cursorChan, 2);   // the channel list's cursor stays in its group
+}
+
+TEST_F(ChanScreenTest, NoEnabledChannelIsToldAndChangesNothing) {
+    enableUpTo(0);
+    for (const FlagScreenCase& s : flagScreens) {
+        bool told = false;
+        con.then([&] { told = con.contains("No channel is enabled"); });
+        con.key(keys::Enter);
+        (channels.*s.shortForm)();
+        quiet();
+        EXPECT_TRUE(told) << s.title;
+        EXPECT_EQ(dataEdited, 0);
+    }
+}
+
+TEST_F(ChanScreenTest, BreakClosesAFlagList) {
+    con.pressBreak();
+    channels.editTxClk();
+    quiet();
+    con.pressBreak();
+    groups({5});
+    enableUpTo(5);
+    channels.editSTxClk();
+    quiet();
+    for (int n = 1; n <= 200; ++n) EXPECT_EQ(ch(n).optionBits, 0);
+    EXPECT_EQ(dataEdited, 0);
+}
+
+TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
+    struct Case {
+        int total, enabled;
+        bool longForm;
+    } cases[] = {{200, 200, true}, {200, 12, false}, {12, 12, false}, {13, 13, true}, {30, 10, false}};
+    for (const Case& c : cases) {
+        groups({c.total});
+        enableUpTo(c.enabled);
+        EXPECT_EQ(longFlagList(), c.longForm) << c.total << " " << c.enabled;
+    }
+}
+
+// ---- In the saved image --------------------------------------------------
+
+TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
+    ch(12).optionBits = 0x40 | 0x20;   // clock shifts set, KARN clear
+    std::vector<unsigned char> before(eepromData, eepromData + imageSize);
+    format(before.data());
+    down(11);
+    con.key(keys::Enter);
+    run([] { channels.editSKarn(); });
+    groups({200});
+    enableUpTo(200);
+    std::vector<unsigned char> after(before);
+    format(after.data());
+    int changed = 0;
+    for (size_t i = 0; i < imageSize; ++i)
+        if (before[i] != after[i]) {
+            ++changed;
+            EXPECT_EQ(before[i] ^ after[i], 0x08) << "byte " << i;
+        }
+    EXPECT_EQ(changed, 1);
+    Channels back;
+    back.extract(after.data());
+    EXPECT_EQ(back.channel[11].optionBits & 0x68, 0x68);
+}
+
+TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
+    option.subCpu = cpuTrunk;
+    groups({100, 100});
+    for (int n = 101; n <= 200; ++n) ch(n).status |= 1 << statusScanShift;
+    std::vector<unsigned char> img(eepromData, eepromData + imageSize);
+    format(img.data());
+    enter("60 ");
+    down(1);
+    con.key(keys::Space);
+    con.key(keys::Space);
+    con.key(keys::Space);   // VTS and scan
+    run([] { channels.editGroup(); });
+    enter("north");
+    run([] { channels.editGroupTag(); });
+    format(img.data());
+    Channels back;
+    back.extract(img.data());
+    EXPECT_EQ(back.groupSize[0], 60);
+    EXPECT_EQ(back.groupSize[1], 100);
+    EXPECT_EQ(back.groupFlags[1], groupVts | groupScan);
+    EXPECT_STREQ(back.groupTag[0], "NORTH-01");   // typed over the old tag
+    EXPECT_EQ(back.chansLeft, 40);
+}
+
+} // namespace
