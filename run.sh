@@ -38,7 +38,10 @@ if [ -x build/radiosim ]; then
     rm -f "$run_dir/radio-com1"
     sim_image=()
     [ -f "$run_dir/DEFAULTV.ZR5" ] && sim_image=(--image "$run_dir/DEFAULTV.ZR5" --save "$run_dir/radio.img")
-    build/radiosim --link "$run_dir/radio-com1" "${sim_image[@]}" >"$run_dir/radiosim.log" 2>&1 &
+    # at the line's real rate; the simulated user switches the radio off and
+    # on 1.5 s after the program asks for it
+    build/radiosim --link "$run_dir/radio-com1" --pace --power-on 1500 "${sim_image[@]}" \
+        >"$run_dir/radiosim.log" 2>&1 &
     sim_pid=$!
     for _ in $(seq 50); do
         [ -e "$run_dir/radio-com1" ] && break
