@@ -34,9 +34,9 @@ const char usage[] =
     "  --state off|idle|waiting\n"
     "                      at start: switched off; on (default); or already in\n"
     "                      programming mode (answers the first 0x70 or 0x60)\n"
-    "  --power-on MS       when the PC talks to a radio that cannot answer, switch\n"
-    "                      it off and on MS milliseconds later (as a user would at\n"
-    "                      the prompt); SIGUSR1 does the same at once\n"
+    "  --power-on MS|never when the PC talks to a radio that cannot answer, switch\n"
+    "                      it off and on MS milliseconds later, as a user would at\n"
+    "                      the prompt (default 2000); SIGUSR1 does it at once\n"
     "  --aux-fixed         the VHF auxiliary block already holds the table\n"
     "  --pace              time every byte at 9600 bit/s 8N2 (1.146 ms)\n"
     "  --exit-after N      exit after N completed transfers\n"
@@ -143,6 +143,7 @@ int openPty(std::string* slaveName, int* hold) {
 int main(int argc, char** argv) {
     Options opt;
     SimRadio radio;
+    radio.autoPowerMs = 2000;
     bool auxFixed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -178,10 +179,11 @@ int main(int argc, char** argv) {
             else if (v == "waiting") radio.state = SimRadio::Waiting;
             else bad(v.c_str());
         } else if (a == "--power-on") {
-            const char* v = value("milliseconds");
+            const char* v = value("milliseconds or never");
             char* end;
             long ms = std::strtol(v, &end, 10);
-            if (*end || ms < 0 || ms > 600000) bad(v);
+            if (std::strcmp(v, "never") == 0) ms = -1;
+            else if (*end || end == v || ms < 0 || ms > 600000) bad(v);
             radio.autoPowerMs = int(ms);
         } else if (a == "--aux-fixed") {
             auxFixed = true;
