@@ -28,7 +28,6 @@
 #include "tui/rtc.h"
 #include "tui/ztui.h"
 
-
 const char* const statusText =
     " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus";
 short reset_vsb = 0;
