@@ -2,8 +2,6 @@
 
 #include "app/globals.h"
 #include "params/front.h"
-#include "params/misc.h"
-#include "params/option.h"
 #include "params/pscreen.h"
 #include "radio/layout.h"
 
@@ -79,8 +77,6 @@ void FrontParams::genKeyMenu(int item) {
 void FrontParams::nextKeyFunction(int k) {
     const unsigned old = keyCode[k];
     if (old >= 1 && old <= fnCount) fnUsed[old - 1] = 0;
-    // ACC 1 and ACC 2 need an encryption device or the Hi Level type.
-    const bool accPossible = !(option.encryptionDevice == 0 && misc.encType == 0);
     unsigned code = old;
     for (;;) {
         ++code;
@@ -91,7 +87,8 @@ void FrontParams::nextKeyFunction(int k) {
         if (code == fnEmergency && k >= 4) continue;   // not on [A]..[D]
         if ((code == fnGroupUp || code == fnGroupDown) && (rotary || groupSelectUsed())) continue;
         if (code == fnAcc1 && k <= 1) continue;         // not on [Monitor], [Lamp]
-        if ((code == fnAcc1 || code == fnAcc2) && !accPossible) continue;
+        // ACC 1 and ACC 2 only where saving keeps them on the key.
+        if ((code == fnAcc1 || code == fnAcc2) && !accAllowed()) continue;
         if (fnUsed[code - 1]) continue;
         fnUsed[code - 1] = 1;
         break;

@@ -141,6 +141,7 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
         {'M', 1, true, false}, {'L', 2, true, false}, {'1', 3, true, true},
         {'A', 5, false, true}, {'D', 8, false, true},
     };
+    option.dtmfReceiver = 1;   // no DTMF receiver: the keys may hold ACC 1 and 2
     for (const Case& c : cases) {
         front = FrontParams();
         std::vector<std::string> seen = cycle(c.hot, c.item, 40);
@@ -161,13 +162,20 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
     front.markUsed();
     EXPECT_EQ(cycle('1', 3, 3),
               (std::vector<std::string>{"ACC 1           ", "ACC 2           ", "None            "}));
-    // Without an encryption device of the Hi Level type, no ACC at all.
-    front = FrontParams();
-    option.encryptionDevice = 0;
-    misc.encType = 0;
-    front.keyCode[2] = fnLcdInvert;
-    front.markUsed();
-    EXPECT_EQ(cycle('1', 3, 1).at(0), "None            ");
+    // No ACC at all with a KES-40 encryption device, nor with a DTMF
+    // receiver: saving would take them off the keys again.
+    struct Fitted {
+        uint8_t device, type, receiver;
+    } without[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const Fitted& f : without) {
+        front = FrontParams();
+        option.encryptionDevice = f.device;
+        misc.encType = f.type;
+        option.dtmfReceiver = f.receiver;
+        front.keyCode[2] = fnLcdInvert;
+        front.markUsed();
+        EXPECT_EQ(cycle('1', 3, 1).at(0), "None            ") << int(f.device) << int(f.type) << int(f.receiver);
+    }
 }
 
 TEST_F(FrontScreenTest, GroupFunctionsExcludeEachOther) {
