@@ -99,7 +99,6 @@ Outcome dispatch(int code) {
         }
         channels.drawMainPage();
         break;
-    // The parameter screens of these commands come with their blocks.
     case 0x203: scan.edit(); break;
     case 0x204: misc.psedit(); break;
     case 0x205:
@@ -108,7 +107,9 @@ Outcome dispatch(int code) {
         break;
     case 0x206: front.editKeyFunction(); break;
     case 0x209: misc.edit(); break;
-    case 0x202: case 0x207: case 0x208: case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
+    // The parameter screens of these commands come with their blocks.
+    case 0x202: case 0x207: case 0x208:
+    case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
         break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;

@@ -100,6 +100,8 @@ void FrontParams::extract(const unsigned char* img) {
 // The "Front Panel" screen.
 
 namespace {
+constexpr uint8_t toggleDualWatch = 2;
+
 const ParamItem frontItems[] = {
     {"Set Mode", 'M', 4, "Disable / Enable Set mode", "<RETURN>"},
     {"Rotary Switch Mode", 'R', 0, "Select Rotary Switch mode (Channel/Group)", "<RETURN>"},
@@ -155,7 +157,7 @@ void FrontParams::edit() {
 void FrontParams::checkPri() {
     bool dualWatch = false;
     for (uint8_t k : keyCode) dualWatch = dualWatch || k == fnDualWatch;
-    for (uint8_t t : toggleFn) dualWatch = dualWatch || t == 2;
+    for (uint8_t t : toggleFn) dualWatch = dualWatch || t == toggleDualWatch;
     if (!dualWatch) return;
     for (int g = 0; g < maxGroups; ++g)
         if (channels.groupPriority[g]) return;

@@ -48,7 +48,7 @@ public:
 
     // Group UP or Group Down on a key; Group 1, 2 or 3 on the toggle switch.
     bool groupStepUsed() const { return fnUsed[fnGroupUp - 1] || fnUsed[fnGroupDown - 1]; }
-    bool groupSelectUsed() const { return fnUsed[20] || fnUsed[21] || fnUsed[22]; }
+    bool groupSelectUsed() const { return fnUsed[toggArray[9]] || fnUsed[toggArray[10]] || fnUsed[toggArray[11]]; }
 };
 
 extern FrontParams front;

@@ -5,6 +5,8 @@
 #include "params/pscreen.h"
 #include "radio/layout.h"
 
+#include <iterator>
+
 const char* const keyStr[21] = {
     "None            ", "Monitor         ", "Lamp            ", "Scan            ",
     "Dual Watch      ", "Lo Power        ", "Talkaround      ", "TX SAVE Off     ",
@@ -59,7 +61,10 @@ const ParamItem keyItems[] = {
     {"TOggle SW [|]", 'O', 1, "Specify toggle SW [|] Key function", "<RETURN>"},
     {"Toggle SW [B]", 'S', 7, "Specify toggle SW [B] Key function", "<RETURN>"},
 };
-constexpr int lastToggleValue = 12;   // 13 (Follow-Me Scan2) is never offered
+// Toggle values: Group 1 to Group 3, and the last one the screen offers
+// (13, Follow-Me Scan2, is never offered).
+constexpr unsigned toggleGroup1 = 10, toggleGroup3 = 12;
+constexpr unsigned lastToggleValue = 12;
 
 ParamScreen& keyScreen() {
     static ParamScreen s(keyItems, keyCount + toggleCount, 33, 16, 73);
@@ -98,14 +103,14 @@ void FrontParams::nextKeyFunction(int k) {
 
 void FrontParams::nextToggleFunction(int t) {
     const unsigned old = toggleFn[t];
-    if (old >= 1 && old <= 13) fnUsed[toggArray[old - 1]] = 0;
+    if (old >= 1 && old <= std::size(toggArray)) fnUsed[toggArray[old - 1]] = 0;
     unsigned value = old;
     for (;;) {
         ++value;
         if (value > lastToggleValue) value = 0;
         if (value == old) value = 0;
         if (value == 0) break;
-        if (value >= 10 && value <= 12 && (rotary || groupStepUsed())) continue;   // Group 1..3
+        if (value >= toggleGroup1 && value <= toggleGroup3 && (rotary || groupStepUsed())) continue;
         uint8_t& used = fnUsed[toggArray[value - 1]];
         if (used) continue;
         used = 1;

@@ -41,14 +41,6 @@ void ParamScreen::setValue(int item, const char* format, ...) {
     va_end(ap);
 }
 
-const char* ParamScreen::text(int item) const {
-    return item >= 1 && item <= count() ? textPtrs[item - 1] : "";
-}
-
-const char* ParamScreen::helpLine(int item) const {
-    return item >= 1 && item <= count() ? helpPtrs[item - 1] : "";
-}
-
 void ParamScreen::run(const Run& how, const std::function<void(int)>& act, const std::function<void(int)>& gen) {
     for (int i = 1; i <= count(); ++i) gen(i);
     zScreenArea helpArea(msg_spec, 0, 0);

@@ -34,8 +34,6 @@ public:
     // Writes the value text of item (1..count) like printf from the value
     // column; the item text ends after it (cut to the room of the text).
     void setValue(int item, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    const char* text(int item) const;
-    const char* helpLine(int item) const;
     const zMenuData* data() const { return &menuData; }
     int count() const { return menuData.count; }
 
