@@ -45,8 +45,12 @@ e2e_keys x          # not for a dealer
 e2e_keys Enter
 waitfor "Change frequency band?"
 e2e_keys Escape
-sleep 0.2
-e2e_screen | grep -qF "Change frequency band?" && e2e_fail "the question stayed"
+gone=0
+for _ in $(seq 40); do
+    e2e_screen | grep -qF "Change frequency band?" || { gone=1; break; }
+    sleep 0.05
+done
+[ "$gone" = 1 ] || e2e_fail "the question stayed"
 e2e_keys Escape
 waitfor "F10 for Menus"
 expect_cells 5 12 "VHF"
