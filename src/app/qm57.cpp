@@ -10,9 +10,11 @@
 #include "channels/chanaloc.h"
 #include "channels/channel.h"
 #include "help/help.h"
+#include "params/emergen.h"
 #include "params/front.h"
 #include "params/hardware.h"
 #include "params/misc.h"
+#include "params/mkt.h"
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/keytable.h"
@@ -107,8 +109,11 @@ Outcome dispatch(int code) {
         break;
     case 0x206: front.editKeyFunction(); break;
     case 0x209: misc.edit(); break;
-    // The parameter screens of these commands come with their blocks.
-    case 0x202: case 0x207: case 0x208:
+    case 0x202:
+        if ((privilege == 0 && option.subCpu != cpuNone ? option.edit_d() : option.edit()) != 0) return Rebuild;
+        break;
+    case 0x207: emergen.edit(); break;
+    case 0x208: mkt.edit(); break;
     case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
         break;
     case 0x401: help.display(500); break;

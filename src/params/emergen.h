@@ -22,6 +22,10 @@ public:
     void format(unsigned char* img);
     void extract(const unsigned char* img);
     bool operator==(const EmergenParams&) const = default;
+
+    // The "Emergency" screen (genMenu: item 1..9's value text).
+    void genMenu(int item);
+    void edit();
 };
 
 extern EmergenParams emergen;

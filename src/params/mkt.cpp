@@ -1,6 +1,11 @@
 #include "params/mkt.h"
 
+#include "app/config.h"
+#include "app/globals.h"
 #include "app/params.h"
+#include "channels/editor.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
 #include "radio/layout.h"
 #include "signal/signal.h"
 
@@ -66,4 +71,43 @@ void MarketingParams::dispParams() {
         hdrPrintf(6, 12, "%-s", swVersion + 1);
     else
         hdrPrintf(6, 12, "%-s ", swVersion);
+}
+
+// The "Marketing Parameters" screen. The serial number is shown but can
+// never be chosen, whatever the privilege.
+
+namespace {
+const ParamItem mktItems[] = {
+    {"Market Application", 'M', 0, "Dealer Use Only (for information only)", nullptr},
+    {"Serial Number", 'S', 0, "Serial Number (Programmed by Manufacturer)", nullptr},
+};
+constexpr int mktRow = 6, mktCol = 20;
+zBitVec16 mktAllowed(0x0001);   // for either privilege
+
+ParamScreen& mktScreen() {
+    static ParamScreen s(mktItems, 2, 36, 20, 73);
+    return s;
+}
+} // namespace
+
+void MarketingParams::genMenu(int item) {
+    ParamScreen& s = mktScreen();
+    if (item == 1) s.setValue(1, "%-4d", marketNumber);
+    else if (item == 2) s.setValue(2, "%-8s", serialNo);
+}
+
+void MarketingParams::edit() {
+    ParamScreen& s = mktScreen();
+    auto act = [&](int item) {
+        if (item != 1) return;
+        int entry = marketNumber;
+        platform::video().attr = (uint8_t)menu1_atr[4];
+        Number_editor ed(4, 0);
+        // A number read from nibbles above 9 stays as it was read unless
+        // the user enters one: leaving the field with Esc changes nothing.
+        if (ed.edit(s.valueRow(mktRow, 1), s.valueColumn(mktCol), &entry, 0) != 0) setMarketNumber(entry);
+        dataEdited = 1;
+    };
+    s.run({mktRow, mktCol, "Marketing Parameters", &mktAllowed, 159, false},
+          act, [this](int i) { genMenu(i); });
 }

@@ -24,6 +24,10 @@ public:
 
     // Serial number and software version in the main screen header.
     void dispParams();
+
+    // The "Marketing Parameters" screen (genMenu: item 1..2's value text).
+    void genMenu(int item);
+    void edit();
 };
 
 extern MarketingParams mkt;

@@ -33,6 +33,15 @@ public:
     // Sets cpuChange when the image's Sub CPU setting differs from ours.
     void extract(const unsigned char* img);
     bool operator==(const OptionParams&) const = default;
+
+    // The "Option" screen: edit with all ten items, edit_d without
+    // "DTMF 16 Keypad" (genMenu: item 1..10's value text, genMenu_d: item
+    // 1..9's). Both return cpuChange: non-zero when the Sub CPU setting
+    // changed and the shell must build its menus anew.
+    void genMenu(int item);
+    void genMenu_d(int item);
+    int edit();
+    int edit_d();
 };
 
 extern OptionParams option;
