@@ -533,7 +533,15 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
     run([] { channels.editGroup(); });
     enter("north");
     run([] { channels.editGroupTag(); });
+    std::vector<unsigned char> before(img);
     format(img.data());
+    // Sizes, the group bit pairs and group 1's tag: nothing else moves.
+    for (size_t i = 0; i < imageSize; ++i) {
+        bool owned = (i >= 30 && i <= 39) || (i >= 63 && i <= 67) || (i >= 520 && i <= 527);
+        if (!owned) {
+            EXPECT_EQ(before[i], img[i]) << "byte " << i;
+        }
+    }
     Channels back;
     back.extract(img.data());
     EXPECT_EQ(back.groupSize[0], 60);

@@ -4,7 +4,10 @@
 #include "support/param_screen.h"
 #include "support/tempdir.h"
 
+#include "params/emergen.h"
+#include "params/mkt.h"
 #include "radio/files.h"
+#include "signal/signal.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,60 @@ TEST_F(RoundTripTest, BandChange) {
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
     EXPECT_DOUBLE_EQ(channels.channel[0].rxFreq, 450.0);
     EXPECT_DOUBLE_EQ(channels.channel[0].txFreq, 450.0);
+}
+
+TEST_F(RoundTripTest, OptionScreen) {
+    privilege = 1;   // the accessory items too
+    signalling = SignalParams();
+    changeEach([] { option.edit(); },
+               {
+                   {"LCD display", pressing('D'), Where().at(28, 0x01)},
+                   {"lighting", pressing('L'), Where().at(28, 0x04)},
+                   {"beep", pressing('B'), Where().at(28, 0x02)},
+                   {"scan list", pressing('N'), Where().at(28, 0x08)},
+                   {"key lock", pressing('K'), Where().at(28, 0x20)},
+                   {"squelch threshold", typing('S', "11"), Where().at(29, 0xFF)},
+                   {"encryption device", pressing('E'), Where().at(27, 0x01)},
+                   {"DTMF 16 keypad", pressing('T'), Where().at(27, 0x80)},
+                   {"DTMF receiver", pressing('R'), Where().at(27, 0x02)},
+                   // A sub CPU also takes the keypad away (bit 7).
+                   {"sub CPU", pressing('C'), Where().at(27, 0xFC)},
+               });
+    const OptionParams edited = option;
+    reload();
+    EXPECT_TRUE(option == edited);
+    EXPECT_EQ(option.sqThreshold, 11);
+    EXPECT_EQ(option.subCpu, cpuTwoTone);
+    cpuChange = 0;
+}
+
+TEST_F(RoundTripTest, EmergencyScreen) {
+    emergen = EmergenParams();
+    changeEach([] { emergen.edit(); },
+               {
+                   {"channel", pressing('C'), Where().at(111, 0x80)},
+                   {"AF mute", pressing('A'), Where().at(111, 0x40)},
+                   {"LCD", pressing('L'), Where().at(111, 0x20)},
+                   {"LED", pressing('E'), Where().at(111, 0x10)},
+                   {"time", pressing('T'), Where().at(111, 0x0F)},
+                   {"RX time", pressing('R'), Where().at(110, 0xF0)},
+                   {"TX time", pressing('M'), Where().at(110, 0x0F)},
+                   {"key hold", pressing('H'), Where().at(113, 0xC0)},
+                   {"MIC", pressing('I'), Where().at(109, 0x20)},
+               });
+    const EmergenParams edited = emergen;
+    emergen = EmergenParams();
+    reload();
+    EXPECT_TRUE(emergen == edited);
+    EXPECT_EQ(emergen.emergTime, 2);
+}
+
+TEST_F(RoundTripTest, MarketingScreen) {
+    mkt = MarketingParams();
+    changeEach([] { mkt.edit(); }, {{"market number", typing('M', "4321"), Where().at(118, 0xFF).at(119, 0xFF)}});
+    mkt = MarketingParams();
+    reload();
+    EXPECT_EQ(mkt.marketNumber, 4321);
 }
 
 } // namespace
