@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace keys = platform::keys;
 
@@ -286,12 +287,18 @@ void Channels::title() {
 
     for (int i = 0; i < 4; ++i) putText(8 + i, 0, listHeaderLine(i, subCpu()).c_str(), (uint8_t)main_atr[1]);
 
-    if (reset_vsb) {
-        delete vsb;   // its frame is gone with the old screen
+    // The bar is kept here and the table points at it, so that a table
+    // replaced wholesale (reset to its defaults) never loses it.
+    static std::unique_ptr<zScrollbar> bar;
+    if (reset_vsb) {   // its frame is gone with the old screen
+        bar.reset();
         vsb = nullptr;
         reset_vsb = 0;
     }
-    if (!vsb) vsb = new zScrollbar(zScrollSpec{LIST_FIRST_ROW, 79, LIST_ROWS, main_atr}, 1, 0);
+    if (!vsb) {
+        bar = std::make_unique<zScrollbar>(zScrollSpec{LIST_FIRST_ROW, 79, LIST_ROWS, main_atr}, 1, 0);
+        vsb = bar.get();
+    }
     vsbUpdate();
 }
 
