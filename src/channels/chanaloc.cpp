@@ -8,6 +8,7 @@
 #include "help/help.h"
 #include "params/option.h"
 #include "platform/keytable.h"
+#include "platform/video.h"
 #include "radio/link.h"
 #include "tui/bitvec.h"
 #include "tui/bmenu.h"
@@ -68,6 +69,9 @@ void allocTitle(zMenu& list, const Channels& c) {
     list.title(t);
 }
 
+// An open field in the list shows in the set's hot-letter colour.
+void fieldColour() { platform::video().attr = uint8_t(menu3_atr[4]); }
+
 // Enter on a group's row: a new size, refused with a notice when the
 // channels left do not cover it.
 void resizeGroup(Channels& c, int g) {
@@ -75,6 +79,7 @@ void resizeGroup(Channels& c, int g) {
     int old = c.groupSize[g];
     c.chansLeft = int16_t(c.chansLeft + old);
     int size = old;
+    fieldColour();
     Number_editor ed(3, 0);
     ed.edit(g + 10, 41, &size, 0);
     size = std::clamp(size, 0, maxChans);
@@ -329,6 +334,7 @@ void Channels::editGroupTag() {
                 ::help.display(helpGroupTag);
             } else if (r >= 1 && r <= maxGroups) {
                 currGroup = int16_t(r - 1);
+                fieldColour();
                 TagEditor ed(tagLen, 0);
                 ed.edit(r + 9, 41, groupTag[r - 1], 0);
                 dataEdited = 1;

@@ -284,6 +284,8 @@ TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
     con.key(keys::Enter);
     con.keys("abc");
     shot([this] { return row(4, 20); });
+    uint8_t fieldAttr = 0;
+    con.then([&] { fieldAttr = con.attr(listRow + 4, 41); });
     con.key(keys::Enter);
     shotRow(4, 20);
     con.then([&] { title = con.text(listRow, 28, 40); });
@@ -293,6 +295,7 @@ TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
     EXPECT_EQ(help, std::string("Edit Group alpha tag") + std::string(45, ' ') + "<RETURN>" + std::string(7, ' '));
     EXPECT_NE(title.find("[Group Tag]"), std::string::npos);
     EXPECT_STREQ(channels.groupTag[3], "ABCUP-04");
+    EXPECT_EQ(fieldAttr, (uint8_t)menu3_atr[4]);   // the open field stands out
     EXPECT_EQ(dataEdited, 1);
     // The channel list shows group 4 with its new tag.
     EXPECT_EQ(channels.currGroup, 3);
