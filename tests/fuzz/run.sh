@@ -26,7 +26,7 @@ for name in "${names[@]}"; do
     mkdir -p "$corpus" "$build/findings/$name"
     seeds=()
     [ -d "$root/tests/fuzz/seeds/$name" ] && seeds+=("$root/tests/fuzz/seeds/$name")
-    [ "$name" = datafile_fuzz ] && seeds+=("$build/data")
+    [ "$name" = datafile_fuzz ] || [ "$name" = report_fuzz ] && seeds+=("$build/data")
     echo "== fuzz_$name for ${secs}s"
     (cd "$build/findings/$name" &&
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -9,6 +9,7 @@
 #include "params/mkt.h"
 #include "params/option.h"
 #include "params/scan.h"
+#include "platform/headless.h"
 #include "platform/printer.h"
 #include "radio/files.h"
 #include "radio/radio.h"
@@ -182,6 +183,7 @@ protected:
     }
 
     std::string path;
+    platform::HeadlessConsole con;   // a notice fails the test instead of waiting
 };
 
 // The factory default files as the build makes them, read and extracted as
@@ -194,6 +196,7 @@ TEST_F(Report, FactoryDefaultFiles) {
     for (auto& c : cases) {
         SetUp();
         std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
+        ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (the build makes it)";
         ASSERT_EQ(discRead(path), 1) << path;
         extract(eepromData);
         currFile = c.file;
