@@ -133,7 +133,8 @@ const FlagScreen rxClk{0x20, "RX CLK Shift", 43};
 const FlagScreen optClk{0x80, "OPT CLK Shift", 44};
 const FlagScreen karn{0x08, "KARN", 45};
 
-constexpr int flagRowRoom = 24;   // " Ch200:  - " and room to spare
+constexpr int flagRowLen = 13;
+constexpr int flagRowRoom = 24;   // room to spare for the formatting
 
 // One row per channel for the four lists, kept for the whole run; the
 // scrolling list's description covers all 200, the short ones 1 to 12.
@@ -163,10 +164,13 @@ FlagTables& flagTables() {
     return t;
 }
 
+// A row keeps the 13 characters the buffers start with, so that a short
+// list of one channel is still wide enough for "[OPT CLK Shift]".
 void genFlagRow(const Channels& c, int n, uint8_t mask) {
     if (n < 1 || n > maxChans) return;
-    char* row = flagTables().rows[n - 1];
-    std::snprintf(row, flagRowRoom, " Ch%3d:  %s ", n, tickStr[(c.channel[n - 1].optionBits & mask) ? 1 : 0]);
+    char text[flagRowRoom];
+    std::snprintf(text, sizeof text, " Ch%3d:  %s ", n, tickStr[(c.channel[n - 1].optionBits & mask) ? 1 : 0]);
+    std::snprintf(flagTables().rows[n - 1], flagRowRoom, "%-*s", flagRowLen, text);
 }
 
 bool enabled(const Channels& c, int n) { return (c.channel[n - 1].status & statusEnabled) != 0; }

@@ -459,6 +459,16 @@ TEST_F(ChanScreenTest, LongListStartsOnTheLastEnabledWhenCursorChannelIsOff) {
     EXPECT_EQ(channels.cursorChan, 2);   // the channel list's cursor stays in its group
 }
 
+TEST_F(ChanScreenTest, ShortListOfOneChannelShowsItsWholeTitle) {
+    enableUpTo(1);
+    for (const FlagScreenCase& s : flagScreens) {
+        bool whole = false;
+        con.then([&] { whole = con.contains(std::string("[") + s.title + "]"); });
+        run([&] { (channels.*s.shortForm)(); });
+        EXPECT_TRUE(whole) << s.title;
+    }
+}
+
 TEST_F(ChanScreenTest, NoEnabledChannelIsToldAndChangesNothing) {
     enableUpTo(0);
     for (const FlagScreenCase& s : flagScreens) {
