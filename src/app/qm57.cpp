@@ -25,6 +25,7 @@
 #include "radio/link.h"
 #include "radio/radio.h"
 #include "report/prnt.h"
+#include "signal/signal.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
 #include "tui/rtc.h"
@@ -114,8 +115,12 @@ Outcome dispatch(int code) {
         break;
     case 0x207: emergen.edit(); break;
     case 0x208: mkt.edit(); break;
-    case 0x301: case 0x302: case 0x303: case 0x304: case 0x305: case 0x306:
-        break;
+    case 0x301: signalling.editAni(); break;
+    case 0x302: signalling.editDtmf(); break;
+    case 0x303: signalling.editDtmfC(); break;
+    case 0x304: signalling.editPage(); break;
+    case 0x305: signalling.edit2tone(); break;
+    case 0x306: signalling.edit2toneCd(); break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
     case 0x501:

@@ -1,10 +1,20 @@
 #include "signal/signal.h"
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "channels/editor.h"
+#include "help/help.h"
+#include "params/misc.h"
 #include "params/option.h"
+#include "params/pscreen.h"
+#include "platform/video.h"
 #include "radio/layout.h"
+#include "radio/link.h"
+#include "tui/menu.h"
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 const char* const aniTypeStr[2] = {"DTMF      ", "Option ANI"};
 const char* const aniTxStr[2] = {"PTT Pressed ", "PTT Released"};
@@ -247,4 +257,249 @@ void SignalParams::extract(const unsigned char* img) {
         toneFormat = 1;
         setUserCode(code, in);
     }
+}
+
+// The ANI, DTMF and paging code screens.
+
+zBitVec16 aniMask(0x003F);
+zBitVec16 dtmfMask(0x007F);
+zBitVec16 dtmfToneMask(0x004F);
+zBitVec16 dtmfCodeMask(0x03FF);
+
+namespace {
+const ParamItem aniItems[] = {
+    {"ANI Type", 'N', 1, "ANI Type DTMF/Option ANI", "<RETURN>"},
+    {"ANI Transmit", 'T', 4, "ANI Transmit Method", "<RETURN>"},
+    {"ANI Delay", 'D', 4, "Delay Time between PTT pressed and first code out", "<RETURN>"},
+    {"ANI Speed", 'S', 4, "Time Duration for each digit", "<RETURN>"},
+    {"ANI Code", 'C', 4, "ANI Code (Max. 15 digits)", "<RETURN>"},
+    {"Emergency Code", 'E', 0, "Emergency Code (Max. 15 digits)", "<RETURN>"},
+};
+const ParamItem dtmfItems[] = {
+    {"DTMF Pause Code", 'T', 1, "Specify DTMF Pause Character('-'means Disabled)", "<RETURN>"},
+    {"Pause Time", 'A', 1, "Select DTMF Pause Time", "<RETURN>"},
+    {"DTMF Speed", 'D', 0, "DTMF Transmit Speed", "<RETURN>"},
+    {"DTMF Monitor", 'M', 5, "DTMF Monitor mode", "<RETURN>"},
+    {"Answer Back", 'B', 7, "Enabled/Disabled Answer Back function", "<RETURN>"},
+    {"Call Times", 'C', 0, "Number of times of alert tone will be emitted on paging call receive", "<RETURN>"},
+    {"DTMF Keypad", 0, 0, "Disable DTMF Keypad", "<RETURN>"},
+};
+const ParamItem dtmfCodeItems[] = {
+    {"DTMF  1", 0, 0, "", nullptr}, {"DTMF  2", 0, 0, "", nullptr}, {"DTMF  3", 0, 0, "", nullptr},
+    {"DTMF  4", 0, 0, "", nullptr}, {"DTMF  5", 0, 0, "", nullptr}, {"DTMF  6", 0, 0, "", nullptr},
+    {"DTMF  7", 0, 0, "", nullptr}, {"DTMF  8", 0, 0, "", nullptr}, {"DTMF  9", 0, 0, "", nullptr},
+    {"DTMF 10", 0, 0, "", nullptr},
+};
+const ParamItem pageItems[] = {
+    {"PAGE  1", 0, 0, "", nullptr}, {"PAGE  2", 0, 0, "", nullptr}, {"PAGE  3", 0, 0, "", nullptr},
+    {"PAGE  4", 0, 0, "", nullptr}, {"PAGE  5", 0, 0, "", nullptr}, {"PAGE  6", 0, 0, "", nullptr},
+    {"PAGE  7", 0, 0, "", nullptr}, {"PAGE  8", 0, 0, "", nullptr}, {"PAGE  9", 0, 0, "", nullptr},
+    {"PAGE  0", 0, 0, "", nullptr},
+};
+constexpr int menuRow = 7, menuCol = 20;
+// Items 2 to 6 of the ANI screen: the DTMF ANI's settings and codes.
+constexpr unsigned aniDtmfItems = 0x003E;
+constexpr int pauseTimeItem = 2;
+
+ParamScreen& aniScreen() {
+    static ParamScreen s(aniItems, 6, 32, 16, 73);
+    return s;
+}
+ParamScreen& dtmfScreen() {
+    static ParamScreen s(dtmfItems, 7, 29, 18, 77);
+    return s;
+}
+ParamScreen& dtmfCodeScreen() {
+    static ParamScreen s(dtmfCodeItems, dtmfCodes, 26, 11, 0);
+    return s;
+}
+ParamScreen& pageScreen() {
+    static ParamScreen s(pageItems, pageSlots, 20, 11, 0);
+    return s;
+}
+
+void setItems(zBitVec& mask, unsigned items, bool on) {
+    for (unsigned i = 0; i < 16; ++i)
+        if (items >> i & 1) on ? mask.set(i) : mask.reset(i);
+}
+
+// Edits a code in place at its value text on a screen opened at the usual
+// place.
+void editCode(const ParamScreen& s, int item, char* code, int width) {
+    platform::video().attr = (uint8_t)menu1_atr[4];
+    CodeEditor ed(width, 0);
+    ed.edit(s.valueRow(menuRow, item), s.valueColumn(menuCol), code, 0);
+}
+
+// The code lists: no help line area, one help topic for every item.
+// act(result) gets the chosen item (1..count) or Space on it (item + 20);
+// the menu is redrawn after it.
+void runCodeMenu(const ParamScreen& s, const char* title, int topic, const std::function<void(int)>& act) {
+    zMenu menu(menuRow, menuCol, menu1_atr, &dtmfCodeMask, s.data(), nullptr, nullptr, 0);
+    menu.title(title);
+    for (;;) {
+        int r = menu.select(0);
+        if (r == CANCELLED) break;
+        if (r <= 0) continue;
+        if (r & 0x80) {
+            help.display(topic);
+            continue;
+        }
+        act(r);
+        menu.refresh();
+    }
+}
+
+// A DTMF paging code as the radio stores it: three digits, or none.
+bool isPageCode(const unsigned char* code) {
+    const char* c = reinterpret_cast<const char*>(code);
+    return isDigitChar(c[0]) && isDigitChar(c[1]) && isDigitChar(c[2]) && c[3] == 0;
+}
+bool isEmptyPage(const unsigned char* code) { return code[0] == '-'; }
+} // namespace
+
+void SignalParams::genAniMenu(int item) {
+    ParamScreen& s = aniScreen();
+    if (item >= 2 && aniType == 1) { // Option ANI: its settings are not ours
+        s.setValue(item, "%15s", "");
+        return;
+    }
+    switch (item) {
+    case 1: s.setValue(1, "%s", aniTypeStr[aniType & 1]); break;
+    case 2: s.setValue(2, "%s", aniTxStr[aniTx & 1]); break;
+    case 3: s.setValue(3, "%s", aniDelayStr[aniDelay & 3]); break;
+    case 4: s.setValue(4, "%s", aniSpeedStr[aniSpeed & 3]); break;
+    case 5: s.setValue(5, "%-15s", aniCode); break;
+    case 6: s.setValue(6, "%-15s", emergencyCode); break;
+    default: break;
+    }
+}
+
+void SignalParams::editAni() {
+    // Option ANI and an encryption device exclude each other.
+    if (option.encryptionDevice != 0) {
+        aniMask.set(0);
+    } else {
+        aniType = 0;
+        aniMask.reset(0);
+        setItems(aniMask, aniDtmfItems, true);
+    }
+    if (aniType == 1) setItems(aniMask, aniDtmfItems, false);
+
+    ParamScreen& s = aniScreen();
+    auto act = [&](int item) {
+        dataEdited = 1;
+        switch (item) {
+        case 1:
+            aniType = toggleValue(aniType);
+            setItems(aniMask, aniDtmfItems, aniType == 0);
+            for (int i = 2; i <= 6; ++i) genAniMenu(i);
+            break;
+        case 2: aniTx = toggleValue(aniTx); break;
+        case 3: aniDelay = stepValue(aniDelay, 3); break;
+        case 4: aniSpeed = stepValue(aniSpeed, 3); break;
+        case 5: editCode(s, 5, aniCode, codeLen); break;
+        case 6: editCode(s, 6, emergencyCode, codeLen); break;
+        default: break;
+        }
+    };
+    s.run({menuRow, menuCol, "ANI Setting", &aniMask, 199, false}, act, [this](int i) { genAniMenu(i); });
+}
+
+void SignalParams::genDtmfMenu(int item) {
+    ParamScreen& s = dtmfScreen();
+    switch (item) {
+    case 1: s.setValue(1, "%s", pauseCode); break;
+    case 2:
+        if (pauseTime == 0)
+            s.setValue(2, "0.5 sec");
+        else
+            s.setValue(2, "%d sec  ", pauseTime & 7);
+        break;
+    case 3: s.setValue(3, "%s", dtmfSpeedStr[dtmfSpeed & 1]); break;
+    case 4: s.setValue(4, "%s", disEnStr[dtmfMonitor & 1]); break;
+    case 5: s.setValue(5, "%s", offOnStr[answerBack & 1]); break;
+    case 6: s.setValue(6, "%s", dtmfCallStr[callTimes & 3]); break;
+    case 7: s.setValue(7, "%s", disEnStr[dtmfKeypad & 1]); break;
+    default: break;
+    }
+}
+
+void SignalParams::editDtmf() {
+    zBitVec16& mask = twoToneMode() ? dtmfToneMask : dtmfMask;
+    ParamScreen& s = dtmfScreen();
+    auto act = [&](int item) {
+        dataEdited = 1;
+        switch (item) {
+        case 1:
+            editCode(s, 1, pauseCode, 1);
+            setItems(mask, 1u << (pauseTimeItem - 1), pauseCode[0] != '-');
+            break;
+        case 2: pauseTime = stepValue(pauseTime, 7); break;
+        case 3: dtmfSpeed = toggleValue(dtmfSpeed); break;
+        case 4: dtmfMonitor = toggleValue(dtmfMonitor); break;
+        case 5: answerBack = toggleValue(answerBack); break;
+        case 6: callTimes = stepValue(callTimes, 3); break;
+        case 7: dtmfKeypad = toggleValue(dtmfKeypad); break;
+        default: break;
+        }
+    };
+    s.run({menuRow, menuCol, "DTMF Setting", &mask, 209, false}, act, [this](int i) { genDtmfMenu(i); });
+}
+
+void SignalParams::genDtmfcMenu(int item) {
+    if (item >= 1 && item <= dtmfCodes) dtmfCodeScreen().setValue(item, "%s", dtmfCode[item - 1]);
+}
+
+void SignalParams::editDtmfC() {
+    ParamScreen& s = dtmfCodeScreen();
+    for (int i = 1; i <= dtmfCodes; ++i) genDtmfcMenu(i);
+    runCodeMenu(s, "DTMF Code", 220, [&](int r) {
+        if (r > dtmfCodes) return; // Space chooses nothing here
+        editCode(s, r, dtmfCode[r - 1], codeLen);
+        dataEdited = 1;
+        genDtmfcMenu(r);
+    });
+}
+
+void SignalParams::genPageMenu(int item) {
+    if (item < 1 || item > pageSlots) return;
+    unsigned char* code = pageCode[item - 1];
+    // A slot that holds no DTMF paging code (a two-tone code left from the
+    // other Sub CPU, or a code of fewer than three digits) is stored as
+    // none, and shown so.
+    if (!isPageCode(code)) {
+        std::memcpy(code, "---", 4);
+        pageDecode[item - 1] = 0;
+    }
+    pageScreen().setValue(item, "%s %s", reinterpret_cast<const char*>(code), pageDecode[item - 1] ? "DEC" : "   ");
+}
+
+void SignalParams::editPage() {
+    ParamScreen& s = pageScreen();
+    for (int i = 1; i <= pageSlots; ++i) genPageMenu(i);
+    runCodeMenu(s, "Paging Code", 230, [&](int r) {
+        if (r > 20) { // Space: the "DEC" flag of a code that is set
+            int i = r - 20 - 1;
+            if (i >= pageSlots || isEmptyPage(pageCode[i])) return;
+            pageDecode[i] = toggleValue(pageDecode[i]);
+            dataEdited = 1;
+            genPageMenu(i + 1);
+            return;
+        }
+        int i = r - 1;
+        char* code = reinterpret_cast<char*>(pageCode[i]);
+        char before[4];
+        std::memcpy(before, code, 4);
+        editCode(s, r, code, 3);
+        // The radio takes three digits or none: a shorter code is refused
+        // and the one before it stays.
+        if (!isEmptyPage(pageCode[i]) && !isPageCode(pageCode[i])) {
+            chirp();
+            std::memcpy(code, before, 4);
+        }
+        if (isEmptyPage(pageCode[i])) pageDecode[i] = 0;
+        dataEdited = 1;
+        genPageMenu(r);
+    });
 }

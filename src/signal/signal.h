@@ -2,6 +2,8 @@
 // the ten paging slots (DTMF paging codes, or two-tone codes when the Sub
 // CPU is the two-tone unit) and the two-tone settings.
 #pragma once
+#include "tui/bitvec.h"
+
 #include <cstdint>
 
 class zScreenArea;
@@ -67,11 +69,50 @@ public:
     void extract(const unsigned char* img);
     bool operator==(const SignalParams&) const = default;
 
+    // The "ANI Setting", "DTMF Setting" and "DTMF Code" screens; each gen
+    // writes the value text of one item (from 1).
+    void genAniMenu(int item);
+    void editAni();
+    void genDtmfMenu(int item);
+    void editDtmf();
+    void genDtmfcMenu(int item);
+    void editDtmfC();
+
+    // The "Paging Code" screen of the ten DTMF paging codes and their
+    // "DEC" flags.
+    void genPageMenu(int item);
+    void editPage();
+
+    // The "2 Tone Parameters" screen.
+    void gen2toneMenu(int item);
+    void edit2tone();
+    // The "2 TONE EDIT" table of the ten two-tone codes: rows 0..9, columns
+    // 0 group, 1 first tone, 2 second tone.
+    void edit2toneCd();
+    void dispAllItems();
+    void dispOneItem(int row, int col, int high);
+    // The pick lists; each returns 1 when it changed the value.
+    int edit2toneGroup(int row);
+    int editFirst2tone(int row);
+    int editSecond2tone(int row);
+    int editTone10(unsigned char* tone, int group, int second);
+    int editTone11(unsigned char* tone, int group, int second);
+    int editTone16(unsigned char* tone, int group, int second);
+    int editTone56(unsigned char* tone, int group, int second);
+
     // The signalling page of the printed report.
     void printAniCode(platform::Printer& out);
     void printDtmfCode(platform::Printer& out);
     void printPageCode(platform::Printer& out);
 };
+
+// The items the signalling screens let the user choose (bit i for item
+// i + 1). They last for the whole run: what one run of a screen enabled or
+// disabled is where the next run starts.
+extern zBitVec16 aniMask;      // "ANI Setting"
+extern zBitVec16 dtmfMask;     // "DTMF Setting"
+extern zBitVec16 dtmfToneMask; // "DTMF Setting" with the two-tone Sub CPU
+extern zBitVec16 dtmfCodeMask; // "DTMF Code" and "Paging Code"
 
 // Whether the paging slots hold two-tone codes (the Sub CPU setting).
 bool twoToneMode();
