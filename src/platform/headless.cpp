@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <poll.h>
+
 namespace platform {
 
 HeadlessConsole::HeadlessConsole(bool virtualClock, bool install)
@@ -153,7 +155,7 @@ long HeadlessConsole::timeOfDay() {
     return (startOfDay + long(nowMs / 10)) % 8640000L;
 }
 
-void HeadlessConsole::idle(int maxMs, int) {
+void HeadlessConsole::idle(int maxMs, int extraFd) {
     if (!keyBuf.empty() || breakFlag) return;
     if (runSteps()) {
         idleMs = 0;
@@ -161,8 +163,15 @@ void HeadlessConsole::idle(int maxMs, int) {
     }
     // Nothing scripted: let time pass up to the next tick.
     int step = maxMs > 0 ? maxMs : 1;
-    if (virt) nowMs += (uint64_t)step;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    if (virt) {
+        nowMs += (uint64_t)step;
+    } else if (extraFd >= 0) {
+        // On real time, the descriptor ends the wait as it does on a terminal.
+        pollfd p{extraFd, POLLIN, 0};
+        poll(&p, 1, step);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    }
     idleMs += step;
     if (idleMs > idleLimitMs) {
         std::fprintf(stderr, "headless console: the program waits for input the test never gives\n");

@@ -103,6 +103,15 @@ int SerialPort::open(const std::string& path) {
     // DTR and RTS power the lead. A pseudo-terminal has no modem lines.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIS, &lines);
+    // Every byte sent waits for its echo: a USB adapter that holds received
+    // bytes back for its latency timer (16 ms on some) would slow a download
+    // many times over. Asked for low latency where the driver knows it.
+    serial_struct ss{};
+    lowLatencySet_ = false;
+    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        lowLatencySet_ = ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
+    }
     // What arrived before the port was ours belongs to nobody.
     ::tcflush(fd, TCIFLUSH);
     serial_icounter_struct ic{};
@@ -113,7 +122,14 @@ int SerialPort::open(const std::string& path) {
 
 void SerialPort::close() {
     if (fd_ < 0) return;
-    if (!lost_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (!lost_) {
+        ::tcsetattr(fd_, TCSANOW, &saved_);
+        serial_struct ss{};
+        if (lowLatencySet_ && ::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+            ss.flags &= ~ASYNC_LOW_LATENCY;
+            (void)::ioctl(fd_, TIOCSSERIAL, &ss);
+        }
+    }
     if (exclusive_) (void)::ioctl(fd_, TIOCNXCL);
     if (locked_) ::flock(fd_, LOCK_UN);
     ::close(fd_);

@@ -59,6 +59,7 @@ private:
     bool lost_ = false;
     bool locked_ = false;
     bool exclusive_ = false;
+    bool lowLatencySet_ = false;   // to be cleared again on close
     termios saved_{};
     std::string path_, problem_;
 

@@ -13,9 +13,11 @@
 #include "tui/notice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 unsigned short errStatus = 0;
@@ -46,20 +48,20 @@ public:
     }
     void delay(long ms) override {
         if (ms <= 0) return;
-        if (count_1ms <= 0) {
-            // Not calibrated (a tool, or a start that skipped it): spin on
-            // the clock for the same time.
-            uint64_t end = platform::monoMs() + uint64_t(ms);
-            while (platform::monoMs() < end) {
-            }
-            return;
-        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         // The counter lives in memory: read, add 1, compare, every round.
         const long n = ms * long(count_1ms);
         volatile long i = 0;
         while (i < n) {
             long v = i;
             i = v + 1;
+        }
+        // The radio needs the whole pause. A calibration that counted its
+        // clock reads (or none at all) leaves the loop short: sleep most of
+        // the rest, and spin the last fraction a sleep would overshoot.
+        constexpr auto spin = std::chrono::microseconds(250);
+        if (end - std::chrono::steady_clock::now() > spin) std::this_thread::sleep_until(end - spin);
+        while (std::chrono::steady_clock::now() < end) {
         }
     }
     void idle(int ms, int fd) override { platform::backend().idle(ms, fd); }

@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
     int transfers = 0;
     std::string lastEvent;
     std::vector<uint8_t> unsent;   // taken from the radio, not yet accepted by the device
+    uint64_t lastActivity = 0;     // the last byte in either direction
     while (!stopFlag) {
         uint64_t now = nowUs();
         if (powerFlag) {
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
         uint8_t buf[512];
         ssize_t n = read(master, buf, sizeof buf);
         if (n > 0) {
-            now = nowUs();
+            now = lastActivity = nowUs();
             for (ssize_t i = 0; i < n; ++i) radio.hear(buf[i], now);
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             std::fprintf(stderr, "radiosim: device error: %s\n", std::strerror(errno));
@@ -294,6 +295,7 @@ int main(int argc, char** argv) {
         if (!unsent.empty()) {
             ssize_t w = write(master, unsent.data(), unsent.size());
             if (w > 0) unsent.erase(unsent.begin(), unsent.begin() + w);
+            lastActivity = now;
         }
 
         if (radio.event != lastEvent) {
@@ -316,6 +318,10 @@ int main(int argc, char** argv) {
         long waitUs = next == UINT64_MAX ? 200000 : next > now ? long(next - now) : 0;
         if (!unsent.empty()) waitUs = std::min(waitUs, 1000L);
         if (waitUs > 200000) waitUs = 200000;
+        // At the line rate every byte has its time to the microsecond, and
+        // the PC's next byte may come any moment: while bytes flow, watch
+        // the line without sleeping (a sleep overshoots by a tenth of a byte).
+        if (radio.pace && now - lastActivity < 500000) continue;
         pollfd p{master, POLLIN, 0};
         timespec ts{waitUs / 1000000, (waitUs % 1000000) * 1000};
         ppoll(&p, 1, &ts, nullptr);

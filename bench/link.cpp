@@ -1,0 +1,168 @@
+// Upload and download against radiosim at the real line rate (9600 bit/s
+// 8N2, --pace), through the serial port on a pseudo-terminal. Each wall
+// time is given as a ratio to the least time the protocol itself needs:
+// its bytes at 11 bits each, the 2 ms pause after every byte sent, and the
+// fixed waits (55, 110 ms, ...). Also the CPU the program used meanwhile.
+//
+//   bench_link [rounds]
+#include "app/globals.h"
+#include "app/startup.h"
+#include "params/hardware.h"
+#include "platform/headless.h"
+#include "platform/serial.h"
+#include "radio/link.h"
+#include "radio/radio.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double T = 11.0 / 9.6;   // ms per byte at 9600 bit/s, 8N2
+
+// The serial port, noting the time of the last byte in either direction.
+struct TimedLine : LinkLine {
+    platform::SerialPort port;
+    Clock::time_point last;
+    int put(uint8_t b) override {
+        int r = port.write(b);
+        if (r) last = Clock::now();
+        return r;
+    }
+    int get(int* b, int* err, int ms) override {
+        int r = port.read(b, err, ms);
+        if (r == 0) last = Clock::now();
+        return r;
+    }
+    bool lost() const override { return port.lost(); }
+    int fd() const override { return port.fd(); }
+};
+
+pid_t startSim(const std::string& link, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {std::string(QM57_BUILD_DIR) + "/radiosim", "--link", link, "--pace"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) usleep(10000);
+    return pid;
+}
+
+void stopSim(pid_t pid) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+// Times of the protocol, in ms.
+double sent(int n) { return n * (T + 2); }   // bytes sent one by one, each echoed, then 2 ms
+double uploadBound() {
+    // flushInput, the start byte, then per block: the frame from the
+    // radio, the 55 ms pause and the answer byte (the radio starts the
+    // next frame when the answer is in; the 2 ms pause overlaps it).
+    return 200 + T + 57 * (132 * T + 55 + T);
+}
+double blockLoop(int from) {
+    // 55 ms before the loop, then per block 55 ms, 131 bytes, 55 ms and
+    // the checksum; the radio's answer comes within the checksum's 2 ms.
+    return 55 + (57 - from) * (55 + sent(131) + 55 + sent(1));
+}
+double downloadUhfBound() {
+    // 0x60, 110 ms, block 0 and its checksum after 55 ms, then the loop.
+    return sent(1) + 110 + sent(131) + 55 + sent(1) + blockLoop(1);
+}
+double downloadVhfBound() {
+    double t = sent(1);                        // 0x38, answered at once
+    t += 50 + sent(1) + 1800;                  // 0x30, then 1.8 s
+    t += 100 + sent(4) + 3 * 20 + 131 * T + 55; // request, the block back, 55 ms
+    t += 200 + sent(131) + 130 * 20 + 50 + sent(1);   // the rewrite
+    t += 200 + sent(3) + 2 * 20;               // restart
+    t += 50 + sent(1) + 1500 + sent(1);        // 0x20, 1.5 s, 0x60
+    return t + blockLoop(0);
+}
+
+struct Result {
+    double wallMs, cpuMs;
+};
+
+template <class F>
+Result timed(TimedLine& line, F run) {
+    double c0 = cpuMs();
+    auto t0 = Clock::now();
+    run();
+    double wall = std::chrono::duration<double, std::milli>(line.last - t0).count();
+    return {wall, cpuMs() - c0};
+}
+
+void report(const char* what, const Result& r, double bound) {
+    std::printf("%-28s %8.0f ms   bound %8.0f ms   ratio %.3f   CPU %5.1f%%\n", what, r.wallMs, bound,
+                r.wallMs / bound, 100.0 * r.cpuMs / r.wallMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
+    char tmpl[] = "/tmp/qm57-bench-link-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    std::string dir = tmpl, link = dir + "/com1";
+
+    platform::HeadlessConsole console(false);
+    calibrateDelay();
+    auto d0 = Clock::now();
+    delayMs(200);
+    double delay = std::chrono::duration<double, std::milli>(Clock::now() - d0).count();
+    std::printf("count_1ms %d: delayMs(200) took %.1f ms\n", count_1ms, delay);
+
+    TimedLine line;
+    useLine(&line);
+    for (int round = 0; round < rounds; ++round) {
+        // Upload from a radio already waiting.
+        pid_t sim = startSim(link, {"--state", "waiting"});
+        line.port.open(link);
+        console.key(platform::keys::Enter);   // ends the pause after the end mark
+        console.key(platform::keys::Enter);   // "Upload is completed"
+        dataEdited = 0;
+        Result up = timed(line, [] { upload(); });
+        line.port.close();
+        stopSim(sim);
+        report("upload", up, uploadBound());
+
+        for (int band : {1, 0}) {
+            sim = startSim(link, {"--state", band ? "waiting" : "idle", "--band", band ? "uhf" : "vhf"});
+            line.port.open(link);
+            hardware.band = uint8_t(band);
+            console.key(platform::keys::Enter);
+            Result down = timed(line, [] { download(); });
+            line.port.close();
+            stopSim(sim);
+            report(band ? "download UHF (direct start)" : "download VHF (auxiliary)", down,
+                   band ? downloadUhfBound() : downloadVhfBound());
+        }
+    }
+    useLine(nullptr);
+    std::string rm = "rm -rf '" + dir + "'";
+    return std::system(rm.c_str()) == 0 ? 0 : 1;
+}
