@@ -1,4 +1,5 @@
 #include "help/help.h"
+#include "support/tempdir.h"
 #include "support/tui_fixture.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 using platform::video;
@@ -25,13 +25,6 @@ std::string topic(int number, int n) {
     return s;
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 ino_t inodeOf(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -43,14 +36,8 @@ class HelpTest : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        char tmpl[] = "/tmp/qm57-help-XXXXXX";
-        dir = mkdtemp(tmpl);
-        helpPath = dir + "/QM57.HLP";
-        indexPath = dir + "/QM57.HDX";
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        helpPath = tmp.file("QM57.HLP");
+        indexPath = tmp.file("QM57.HDX");
     }
     void write(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -69,13 +56,15 @@ protected:
         std::string s = con.text(6 + i, 11, 60);
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
-    std::string dir, helpPath, indexPath;
+    TempDir tmp{false};
+    const std::string& dir = tmp.path;
+    std::string helpPath, indexPath;
 };
 
 TEST_F(HelpTest, BuildsTheIndexAndRebuildsItOnlyWhenTheHelpFileIsNewer) {
     write(helpPath, topic(2, 3) + topic(500, 2));
     { Help h(helpPath.c_str(), helpAttrs); }
-    ASSERT_EQ(readAll(indexPath), "2, 3\n500, 38\n");
+    ASSERT_EQ(TempDir::readText(indexPath), "2, 3\n500, 38\n");
     ino_t first = inodeOf(indexPath);
 
     { Help h(helpPath.c_str(), helpAttrs); }
@@ -85,11 +74,11 @@ TEST_F(HelpTest, BuildsTheIndexAndRebuildsItOnlyWhenTheHelpFileIsNewer) {
     age(helpPath, 5);
     { Help h(helpPath.c_str(), helpAttrs); }
     EXPECT_NE(inodeOf(indexPath), first);
-    EXPECT_EQ(readAll(indexPath), "7, 3\n2, 16\n");
+    EXPECT_EQ(TempDir::readText(indexPath), "7, 3\n2, 16\n");
 
     unlink(indexPath.c_str());
     { Help h(helpPath.c_str(), helpAttrs); }
-    EXPECT_EQ(readAll(indexPath), "7, 3\n2, 16\n");
+    EXPECT_EQ(TempDir::readText(indexPath), "7, 3\n2, 16\n");
     EXPECT_TRUE(con.scriptDone());
 }
 
@@ -230,16 +219,14 @@ TEST_F(HelpTest, MissingHelpFileIsReportedOnceAtStart) {
 
 TEST_F(HelpTest, FindsTheHelpFileWithoutRegardToCase) {
     write(dir + "/qm57.hlp", topic(2, 1));
-    char* cwd = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
     {
+        TempDir enter;   // only to come back to the current directory after
+        ASSERT_EQ(chdir(dir.c_str()), 0);
         Help h("QM57", helpAttrs);
         ASSERT_NE(h.helpFile, nullptr);
         EXPECT_EQ(h.helpName, "qm57.hlp");
     }
-    EXPECT_EQ(chdir(cwd), 0);
-    free(cwd);
-    EXPECT_EQ(readAll(dir + "/qm57.HDX"), "2, 3\n");
+    EXPECT_EQ(TempDir::readText(dir + "/qm57.HDX"), "2, 3\n");
 }
 
 TEST_F(HelpTest, TheScrollBarMovesALongTopic) {

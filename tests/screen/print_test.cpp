@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "support/tempdir.h"
 #include "support/tui_fixture.h"
 
 #include <unistd.h>
@@ -13,19 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace keys = platform::keys;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -45,12 +38,6 @@ class PrintCommand : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        char tmpl[] = "/tmp/qm57-print-XXXXXX";
-        dir = mkdtemp(tmpl);
-        char* cwd = getcwd(nullptr, 0);
-        oldDir = cwd;
-        free(cwd);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
         console = &con;
         boxCalls = 0;
         printingShown = false;
@@ -61,9 +48,6 @@ protected:
     void TearDown() override {
         platform::critErrHook = savedHook;
         lpt = savedLpt;
-        EXPECT_EQ(chdir(oldDir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
         console = nullptr;
     }
     // qm57.ini in the current directory names the printer destinations.
@@ -71,7 +55,8 @@ protected:
         std::ofstream("qm57.ini") << "lpt1 = " << lpt1 << "\nlpt2 = " << lpt2 << "\n";
         ASSERT_EQ(platform::loadSettings(nullptr), 0);
     }
-    std::string dir, oldDir;
+    TempDir tmp;   // the current directory while the test runs
+    const std::string& dir = tmp.path;
     int (*savedHook)(int, int, int) = nullptr;
     short savedLpt = 0;
 };
@@ -96,7 +81,7 @@ TEST_F(PrintCommand, YesPrintsTheReportOnThePortInUse) {
         con.key(keys::Enter);
         printOut();
         std::string file = port == 0 ? "lpt1.txt" : "lpt2.txt";
-        std::string text = readAll(file);
+        std::string text = TempDir::readText(file);
         EXPECT_NE(text.find("File Name: defaultv.zr5"), std::string::npos) << file;
         EXPECT_NE(text.find("CHANNEL DATA"), std::string::npos) << file;
         unlink(file.c_str());

@@ -32,6 +32,10 @@ public:
         std::ifstream in(name, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
     }
+    static std::string readText(const std::string& name) {
+        std::vector<unsigned char> b = read(name);
+        return std::string(b.begin(), b.end());
+    }
     // Names in the directory, "." and ".." left out.
     std::vector<std::string> entries() const;
 

@@ -2,25 +2,19 @@
 
 #include "platform/files.h"
 
+#include "support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using platform::Printer;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A critical-error box that answers from a list and records what it saw.
 struct Box {
@@ -42,7 +36,7 @@ int answer(int error, int, int drive) {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = "/tmp/qm57-printer-" + std::to_string(getpid()) + ".txt";
+        path = tmp.file("report.txt");
         box = &seen;
         saved = platform::critErrHook;
         platform::critErrHook = answer;
@@ -50,8 +44,8 @@ protected:
     void TearDown() override {
         platform::critErrHook = saved;
         box = nullptr;
-        unlink(path.c_str());
     }
+    TempDir tmp{false};
     std::string path;
     Box seen;
     int (*saved)(int, int, int) = nullptr;
@@ -66,7 +60,7 @@ TEST_F(PrinterTest, AFileGetsTheTextWithDosLineEnds) {
     std::string big(10000, 'x');
     p.puts(big.c_str());
     EXPECT_EQ(p.close(), 1);
-    EXPECT_EQ(readAll(path), "one\r\n\ftwo\r\n  7|ab  |\r\n" + big);
+    EXPECT_EQ(TempDir::readText(path), "one\r\n\ftwo\r\n  7|ab  |\r\n" + big);
     EXPECT_TRUE(seen.errors.empty());
 }
 
@@ -75,7 +69,7 @@ TEST_F(PrinterTest, ACommandGetsTheTextOnItsInput) {
     ASSERT_EQ(p.openDestination("|cat > '" + path + "'"), 1);
     p.puts("page\n\f");
     EXPECT_EQ(p.close(), 1);
-    EXPECT_EQ(readAll(path), "page\r\n\f");
+    EXPECT_EQ(TempDir::readText(path), "page\r\n\f");
 }
 
 TEST_F(PrinterTest, FailingCommandsAreReportedNotTakenForSuccess) {

@@ -15,6 +15,8 @@
 #include "radio/radio.h"
 #include "signal/signal.h"
 
+#include "support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,20 +25,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string dataDir = std::string(QM57_SOURCE_DIR) + "/tests/data/";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The report's lines without their CR LF.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -76,22 +70,21 @@ protected:
         mkt = MarketingParams();
         signalling = SignalParams();
         currFile = "DEFAULTV.ZR5";
-        path = "/tmp/qm57-report-" + std::to_string(getpid()) + ".txt";
+        path = tmp.file("report.txt");
     }
-    void TearDown() override { unlink(path.c_str()); }
 
     std::string print() {
         platform::Printer out;
         EXPECT_EQ(out.openDestination(path), 1);
         printReport(out);
         EXPECT_EQ(out.close(), 1);
-        return readAll(path);
+        return TempDir::readText(path);
     }
     // Compares with an expected file; QM57_UPDATE_REPORTS=1 writes it.
     void expectFile(const std::string& text, const char* name) {
         std::string expected = dataDir + name;
         if (getenv("QM57_UPDATE_REPORTS")) std::ofstream(expected, std::ios::binary) << text;
-        EXPECT_EQ(text, readAll(expected)) << name;
+        EXPECT_EQ(text, TempDir::readText(expected)) << name;
     }
 
     // Three groups of 5, 20 and 3 channels, priorities in each, every
@@ -182,6 +175,7 @@ protected:
         std::strcpy(signalling.dtmfCode[9], "0--------------");
     }
 
+    TempDir tmp{false};
     std::string path;
     platform::HeadlessConsole con;   // a notice fails the test instead of waiting
 };
