@@ -102,6 +102,9 @@ Outcome dispatch(int code) {
         }
         channels.drawMainPage();
         break;
+    case 0x202:   // a dealer with a sub CPU fitted gets the short form
+        if ((privilege == 0 && option.subCpu != cpuNone ? option.edit_d() : option.edit()) != 0) return Rebuild;
+        break;
     case 0x203: scan.edit(); break;
     case 0x204: misc.psedit(); break;
     case 0x205:
@@ -109,12 +112,9 @@ Outcome dispatch(int code) {
         front.checkPri();
         break;
     case 0x206: front.editKeyFunction(); break;
-    case 0x209: misc.edit(); break;
-    case 0x202:
-        if ((privilege == 0 && option.subCpu != cpuNone ? option.edit_d() : option.edit()) != 0) return Rebuild;
-        break;
     case 0x207: emergen.edit(); break;
     case 0x208: mkt.edit(); break;
+    case 0x209: misc.edit(); break;
     case 0x301: signalling.editAni(); break;
     case 0x302: signalling.editDtmf(); break;
     case 0x303: signalling.editDtmfC(); break;
