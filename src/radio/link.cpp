@@ -483,6 +483,17 @@ int sendAll(const uint8_t* bytes, int count, long gapMs, unsigned* sum) {
     return 1;
 }
 
+// A 131-byte frame, then its checksum after pauseMs (whether the checksum
+// is echoed is not looked at: the answer tells). 0 when a byte of the
+// frame was not echoed.
+int sendFrame(const uint8_t* frame, long gapMs, int pauseMs) {
+    unsigned sum = 0;
+    if (!sendAll(frame, 131, gapMs, &sum)) return 0;
+    waitMs(pauseMs);
+    sendByte(int(sum & 0xFF));
+    return 1;
+}
+
 // A data block frame without its checksum, in line order.
 void blockFrame(uint8_t header, int k, uint8_t* frame) {
     frame[0] = header;
@@ -501,10 +512,7 @@ int directStart(zBox& box, uint8_t header) {
     waitMs(110);
     uint8_t frame[131];
     blockFrame(header, 0, frame);
-    unsigned sum = 0;
-    if (!sendAll(frame, 131, 0, &sum)) return fail(box, 3, 5, commError), -1;
-    waitMs(55);
-    sendByte(int(sum & 0xFF));
+    if (!sendFrame(frame, 0, 55)) return fail(box, 3, 5, commError), -1;
     for (;;) {
         int b;
         int r = recvByteLong(&b);
@@ -557,10 +565,7 @@ int auxiliary(zBox& box) {
             uint8_t frame[131] = {0xF3, 0x82, 0x37};
             std::memcpy(frame + 3, buf, BlockSize);
             std::memcpy(frame + 3 + 5, auxTable, sizeof auxTable);
-            unsigned sum = 0;
-            if (!sendAll(frame, 131, 20, &sum)) return fail(box, 3, 5, commError), 0;
-            waitMs(50);
-            sendByte(int(sum & 0xFF));
+            if (!sendFrame(frame, 20, 50)) return fail(box, 3, 5, commError), 0;
             int r = 2, b = 0;
             bool done = false;
             for (int i = 0; i < 3; ++i) {
@@ -610,10 +615,7 @@ int sendBlocks(zBox& box, uint8_t header, int k) {
             waitMs(55);
             uint8_t frame[131];
             blockFrame(header, k, frame);
-            unsigned sum = 0;
-            if (!sendAll(frame, 131, 0, &sum)) return fail(box, 3, 5, commError), 0;
-            waitMs(55);
-            sendByte(int(sum & 0xFF));
+            if (!sendFrame(frame, 0, 55)) return fail(box, 3, 5, commError), 0;
             int r = 1, b = 0;
             bool accepted = false;
             for (int i = 0; i < 10 && !accepted && !again; ++i) {

@@ -234,26 +234,23 @@ void SimRadio::auxByte(uint8_t b, uint64_t now) {
     std::vector<uint8_t> f;
     f.swap(frame_);
     if (f[0] == 0xF2) {
-        if (f[1] != 0x02 || f[2] != 0x37 || f[3] != sum(f, 3)) return;
+        if (f[1] != 0x02 || f[2] != 0x37 || f[3] != sum(f, 3) || faults.ignoreAuxRead) return;
         ++auxReads;
-        unsigned s = 0xF2 + 0x81;
-        send(0xF2, now);
-        send(0x81, now);
-        for (uint8_t v : aux) {
-            send(v, now);
-            s += v;
-        }
-        send(uint8_t(s), now);
+        std::vector<uint8_t> reply = {0xF2, 0x81};
+        reply.insert(reply.end(), aux, aux + sizeof aux);
+        reply.push_back(sum(reply, reply.size()));
+        for (size_t i = 0; i < reply.size(); ++i) send(reply[i], now, int(i) == faults.auxErrorAt ? 0x08 : 0);
     } else if (f[0] == 0xF3) {
         if (f[1] != 0x82 || f[2] != 0x37 || f[131] != sum(f, 131)) {
             send(0x15, now);
             return;
         }
+        if (faults.ignoreAuxWrite) return;
         std::copy(f.begin() + 3, f.begin() + 131, aux);
         ++auxWrites;
         event = "auxiliary block rewritten";
         send(0x06, now);
-    } else if (f[1] == 0x01 && f[2] == 0x39) {
+    } else if (f[1] == 0x01 && f[2] == 0x39 && !faults.ignoreRestart) {
         state = Ready;
         event = "restarted";
         send(0x50, now);

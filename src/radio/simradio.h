@@ -22,6 +22,10 @@ struct SimFaults {
     int nakBlock = -1, nakTimes = 0;        // download: answer 0x15 to block k n times
     int badSumBlock = -1, badSumTimes = 0;  // upload: send block k with a wrong checksum n times
     int errorBlock = -1, errorAt = 10;      // upload: byte errorAt of block k's frame arrives with a framing error
+    int auxErrorAt = -1;                    // byte i of the auxiliary block's reply comes with a framing error
+    bool ignoreAuxRead = false;             // VHF: no reply to the auxiliary block request
+    bool ignoreAuxWrite = false;            // VHF: no answer to its rewrite
+    bool ignoreRestart = false;             // VHF: no ready byte after the restart request
     int silentBlock = -1;                   // the radio stops answering at block k (the lead still echoes)
     int cutBlock = -1;                      // the lead is cut at block k (the device goes away)
     double noise = 0;                       // chance that a byte is damaged on the line, either way

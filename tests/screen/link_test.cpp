@@ -74,6 +74,20 @@ struct Transfer : ::testing::Test {
     }
     bool allDone() const { return stage == stages.size(); }
 
+    // An ending: once line1 shows at (row, col), notes whether line2 shows
+    // below it and how many beeps came, and answers it.
+    struct Ending {
+        bool message = false;
+        int beeps = -1;
+    } ending;
+    void expectEnding(int row, int col, const char* line1, const char* line2) {
+        when([=, this] { return shows(row, col, line1); }, [=, this] {
+            ending.message = !line2 || shows(row + 1, col, line2);
+            ending.beeps = console.beeps();
+            press(platform::keys::Enter);
+        });
+    }
+
     std::string at(int row, int col, size_t len) { return console.text(BoxRow + row, BoxCol + col, int(len)); }
     bool shows(int row, int col, const std::string& s) { return at(row, col, s.size()) == s; }
     uint8_t cellAt(int row, int col) { return console.ch(BoxRow + row, BoxCol + col); }
@@ -180,16 +194,10 @@ TEST_P(UploadEndings, EndWithTheirMessageAndKeepTheImage) {
     }
     radio.faults.cutBlock = e.cutBlock;
     std::vector<uint8_t> before(eepromData, eepromData + imageSize);
-    bool message = false;
-    int beeps = -1;
-    when([&] { return shows(e.row, e.col, e.line1); }, [&] {
-        message = !e.line2 || shows(e.row + 1, e.col, e.line2);
-        beeps = console.beeps();
-        press(platform::keys::Enter);
-    });
+    expectEnding(e.row, e.col, e.line1, e.line2);
     EXPECT_EQ(upload(), 0);
-    EXPECT_TRUE(message) << at(e.row, 0, 36) << "|" << at(e.row + 1, 0, 36);
-    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(ending.message) << at(e.row, 0, 36) << "|" << at(e.row + 1, 0, 36);
+    EXPECT_EQ(ending.beeps, 2);
     EXPECT_FALSE(console.contains("U P L O A D"));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
     EXPECT_EQ(currFile, "MINE.ZR5");
@@ -396,30 +404,37 @@ struct DownloadEnding {
     const char* name;
     int silentBlock, cutBlock;
     bool cutAtPrompt;
+    SimFaults aux;
     int row, col;
     const char* line1;
     const char* line2;
 };
+
+SimFaults auxFault(bool SimFaults::*which) {
+    SimFaults f;
+    f.*which = true;
+    return f;
+}
+SimFaults auxErrorAt(int i) {
+    SimFaults f;
+    f.auxErrorAt = i;
+    return f;
+}
 
 class DownloadEndings : public Transfer, public ::testing::WithParamInterface<DownloadEnding> {};
 
 TEST_P(DownloadEndings, EndWithTheirMessage) {
     const DownloadEnding& e = GetParam();
     radio.state = e.cutAtPrompt ? SimRadio::Off : SimRadio::Idle;
+    radio.faults = e.aux;
     radio.faults.silentBlock = e.silentBlock;
     radio.faults.cutBlock = e.cutBlock;
     int before = dataEdited = 1;
     if (e.cutAtPrompt) when([&] { return console.contains("Switch radio OFF"); }, [&] { radio.cut = true; });
-    bool message = false;
-    int beeps = -1;
-    when([&] { return shows(e.row, e.col, e.line1); }, [&] {
-        message = !e.line2 || shows(e.row + 1, e.col, e.line2);
-        beeps = console.beeps();
-        press(platform::keys::Enter);
-    });
+    expectEnding(e.row, e.col, e.line1, e.line2);
     download();
-    EXPECT_TRUE(message) << at(e.row, 0, 38) << "|" << at(e.row + 1, 0, 38);
-    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(ending.message) << at(e.row, 0, 38) << "|" << at(e.row + 1, 0, 38);
+    EXPECT_EQ(ending.beeps, 2);
     EXPECT_FALSE(console.contains("D O W N L O A D"));
     EXPECT_EQ(dataEdited, before);
 }
@@ -427,10 +442,21 @@ TEST_P(DownloadEndings, EndWithTheirMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Link, DownloadEndings,
     ::testing::Values(
-        DownloadEnding{"RadioStopsAnswering", 20, -1, false, 3, 5, " No response from radio ", nullptr},
-        DownloadEnding{"LeadCutMidTransfer", -1, 20, false, 3, 5, "   Communication Error  ", nullptr},
-        DownloadEnding{"LeadCutAtThePrompt", -1, -1, true, 3, 6, "Check that lead is        ",
-                       "connected to COM1         "}),
+        DownloadEnding{"RadioStopsAnswering", 20, -1, false, {}, 3, 5, " No response from radio ", nullptr},
+        DownloadEnding{"LeadCutMidTransfer", -1, 20, false, {}, 3, 5, "   Communication Error  ", nullptr},
+        DownloadEnding{"LeadCutAtThePrompt", -1, -1, true, {}, 3, 6, "Check that lead is        ",
+                       "connected to COM1         "},
+        DownloadEnding{"AuxiliaryNeverSent", -1, -1, false, auxFault(&SimFaults::ignoreAuxRead), 3, 5,
+                       "   Communication Error  ", nullptr},
+        DownloadEnding{"AuxiliaryLengthError", -1, -1, false, auxErrorAt(1), 3, 5, "   Communication Error  ",
+                       nullptr},
+        DownloadEnding{"AuxiliaryDataError", -1, -1, false, auxErrorAt(40), 3, 10, "     Timeout 2",
+                       "connected to ERR: 8H"},
+        DownloadEnding{"AuxiliaryChecksumError", -1, -1, false, auxErrorAt(130), 3, 10, "     Timeout 4", nullptr},
+        DownloadEnding{"AuxiliaryRewriteUnanswered", -1, -1, false, auxFault(&SimFaults::ignoreAuxWrite), 3, 5,
+                       " No response from radio ", nullptr},
+        DownloadEnding{"RestartUnanswered", -1, -1, false, auxFault(&SimFaults::ignoreRestart), 3, 5,
+                       "   Communication Error  ", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
