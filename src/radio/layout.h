@@ -14,6 +14,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace layout {
 
@@ -111,12 +112,14 @@ const char* nameOf(const char* const (&table)[N], unsigned value, const char* un
 
 } // namespace layout
 
-// A field bound to a plain integer member.
+// A field bound to a plain integer member or array element. The value is
+// converted to the member's type (an element's decltype is a reference,
+// and a cast to that would reinterpret the bytes of `v` instead).
 #define QM57_FIELD(Obj, member, offset, hi, lo)                                              \
     layout::Field<Obj> {                                                                     \
         layout::Bits{(offset), (hi), (lo)},                                                  \
             [](const Obj& o) -> unsigned { return (unsigned)o.member; },                     \
-            [](Obj& o, unsigned v) { o.member = (decltype(o.member))v; }                      \
+            [](Obj& o, unsigned v) { o.member = static_cast<std::remove_cvref_t<decltype(o.member)>>(v); } \
     }
 
 // Bits that the block writes as 0 and does not read back.
