@@ -105,15 +105,18 @@ void putText(int row, int col, const char* s, uint8_t attr) {
     for (; *s; ++s, ++col) video().put(row, col, (unsigned char)*s, attr);
 }
 
-} // namespace
+// The index beside a help file: its name with the extension ".HDX".
+std::string besideIndex(const std::string& helpPath) {
+    std::string dir = dirOf(helpPath), base = baseOf(helpPath);
+    return (dir == "." ? "" : dir + "/") + base.substr(0, base.rfind('.')) + ".HDX";
+}
 
-std::string helpIndexName(const std::string& helpPath) {
-    std::string base = baseOf(helpPath);
-    size_t dot = base.rfind('.');
-    std::string stem = dot == std::string::npos ? base : base.substr(0, dot);
-    std::string dir = dirOf(helpPath);
-    if (access(dir.c_str(), W_OK) == 0) return (dir == "." ? "" : dir + "/") + stem + ".HDX";
-
+// Where the index of a help file is built: beside it, or in ~/.cache/qm57/
+// when its directory cannot be written (the cached name carries a digest
+// of the help file's full path, so that two help files never share an
+// index); "" when neither can be written.
+std::string indexPlace(const std::string& helpPath) {
+    if (access(dirOf(helpPath).c_str(), W_OK) == 0) return besideIndex(helpPath);
     std::string home = homeDir();
     if (home.empty()) return "";
     std::string cache = home + "/.cache";
@@ -128,8 +131,11 @@ std::string helpIndexName(const std::string& helpPath) {
     for (unsigned char c : key) h = (h ^ c) * 16777619u;
     char tag[16];
     snprintf(tag, sizeof tag, "-%08x", h);
-    return cache + "/" + stem + tag + ".HDX";
+    std::string stem = baseOf(besideIndex(helpPath));
+    return cache + "/" + stem.substr(0, stem.size() - 4) + tag + ".HDX";
 }
+
+} // namespace
 
 Help::Help(const char* name, const char* attrs, int openNow) : helpName(name), attrs(attrs) {
     if (baseOf(helpName).find('.') == std::string::npos) helpName += ".HLP";
@@ -160,15 +166,14 @@ void Help::open() {
     // An index that is up to date is used wherever it lies (one shipped
     // beside a read-only help file, or one in the cache); otherwise it is
     // built where it may be written.
-    std::string dir = dirOf(path), base = baseOf(path);
-    std::string beside = (dir == "." ? "" : dir + "/") + base.substr(0, base.rfind('.')) + ".HDX";
+    std::string beside = besideIndex(path);
     struct stat hs;
     bool known = stat(path.c_str(), &hs) == 0;
     auto fresh = [&](const std::string& name) {
         struct stat is;
         return known && !name.empty() && stat(name.c_str(), &is) == 0 && !olderThan(is, hs);
     };
-    indexName = fresh(beside) ? beside : helpIndexName(path);
+    indexName = fresh(beside) ? beside : indexPlace(path);
     if (indexName.empty()) {
         // Nowhere to keep an index (a read-only help file and no cache
         // directory): one for this run only.

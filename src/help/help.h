@@ -63,9 +63,4 @@ private:
     int opened = 0;
 };
 
-// Where the index of a help file goes: beside it, or in ~/.cache/qm57/ when
-// its directory cannot be written (the cached name carries a digest of the
-// help file's full path, so that two help files never share an index).
-std::string helpIndexName(const std::string& helpPath);
-
 extern Help help;
