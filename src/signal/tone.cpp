@@ -235,7 +235,7 @@ int pickTone(const ToneTable& table, unsigned char* tone, int second, int visibl
 // A tone of the user form: an absolute tone number typed in place.
 int editToneNumber(int row, unsigned char* tone, int second) {
     int entry = *tone;
-    platform::video().attr = (uint8_t)menu2_atr[2];
+    platform::video().attr = (uint8_t)menu2_atr[4];
     Number_editor ed(3, 0);
     ed.edit(tableRow + 2 + row, tableCol + 1 + toneX[second ? 1 : 0] + 1, &entry, 0);
     // 255 marks a slot that is off: the numbers stop at 240.

@@ -1,11 +1,14 @@
 // The signalling screens: "ANI Setting", "DTMF Setting", "DTMF Code",
 // "Paging Code", "2 Tone Parameters" and the "2 TONE EDIT" table.
 #include "support/param_screen.h"
+#include "support/tempdir.h"
 
 #include "signal/signal.h"
 #include "signal/tone.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -623,6 +626,58 @@ TEST_F(ToneTableTest, CursorKeysAndClicks) {
     signalling.edit2toneCd();
     quiet();
     EXPECT_FALSE(con.contains("2 TONE EDIT"));
+}
+
+} // namespace
+
+namespace {
+
+// The first line of a topic of the shipped help file.
+std::string topicHeading(int topic) {
+    std::ifstream in(std::string(QM57_SOURCE_DIR) + "/data/QM57.HLP");
+    std::string line, want = "\\" + std::to_string(topic);
+    while (std::getline(in, line))
+        if (line == want && std::getline(in, line)) return line;
+    return "";
+}
+
+TEST_F(SignalScreenTest, F1ShowsEachItemsTopic) {
+    TempDir dir;
+    TempDir::write("QM57.HLP", TempDir::read(std::string(QM57_SOURCE_DIR) + "/data/QM57.HLP"));
+    struct Case {
+        const char* screen;
+        std::function<void()> run;
+        std::vector<uint16_t> keys;   // to the item, before F1
+        int topic;
+    } cases[] = {
+        {"ANI", [] { signalling.editAni(); }, {}, 200},
+        {"ANI", [] { signalling.editAni(); }, {keys::Up}, 205},
+        {"DTMF", [] { signalling.editDtmf(); }, {keys::Down}, 211},
+        {"DTMF", [] { signalling.editDtmf(); }, {keys::Up}, 216},
+        {"DTMF Code", [] { signalling.editDtmfC(); }, {keys::Up}, 220},
+        {"Paging Code", [] { signalling.editPage(); }, {keys::Down}, 230},
+        {"2 Tone", [] { signalling.edit2tone(); }, {}, 240},
+        {"2 Tone", [] { signalling.edit2tone(); }, {keys::Up}, 243},
+        {"2 TONE EDIT", [] { signalling.edit2toneCd(); }, {}, 250},
+        {"2 TONE EDIT", [] { signalling.edit2toneCd(); }, {keys::Right}, 251},
+        {"2 TONE EDIT, user form", [] {
+             signalling.toneFormat = 1;
+             signalling.edit2toneCd();
+         }, {}, 252},
+    };
+    for (const Case& c : cases) {
+        signalling = SignalParams();
+        std::string heading = topicHeading(c.topic);
+        ASSERT_FALSE(heading.empty()) << "no topic " << c.topic;
+        for (uint16_t k : c.keys) con.key(k);
+        con.key(keys::F1);
+        bool shown = false;
+        con.then([&] { shown = con.contains(heading); });
+        con.key(keys::Esc);   // closes the help
+        run(c.run);
+        EXPECT_TRUE(shown) << c.screen << ": topic " << c.topic << " " << heading;
+    }
+    EXPECT_EQ(dataEdited, 0);
 }
 
 } // namespace
