@@ -146,6 +146,11 @@ TEST(HelpTopics, EveryTopicReadsThroughTheIndex) {
 TEST(HelpTopics, TheSourcesAskOnlyForListedTopics) {
     std::regex call(R"((?:help\.|Help::)display\s*\(([^;]*)\))");
     std::regex literal(R"(^\s*(\d+)\s*$)"), based(R"(^\s*(\d+)\s*\+)");
+    // Topic numbers kept in named constants (helpGroup = 250, optionHelp =
+    // 69) and the topic base of a parameter screen's run({row, col, title,
+    // items, base, ...}): a topic itself or a base whose first item is one.
+    std::regex named(R"(\b(?:help\w*|\w+Help|topic)\s*=\s*(\d+)\b)");
+    std::regex screenBase(R"(\.run\(\{[^{};]*?"[^"]*",\s*[^,]+,\s*(\d+)\s*,)");
     int calls = 0;
     for (auto& e : fs::recursive_directory_iterator(std::string(QM57_SOURCE_DIR) + "/src")) {
         if (e.path().extension() != ".cpp" || e.path().filename() == "help.cpp") continue;
@@ -163,6 +168,12 @@ TEST(HelpTopics, TheSourcesAskOnlyForListedTopics) {
                 EXPECT_TRUE(used(std::stoi(m[1]) + 1)) << e.path() << ": " << arg;
             }
         }
+        for (const std::regex* r : {&named, &screenBase})
+            for (std::sregex_iterator it(text.begin(), text.end(), *r), end; it != end; ++it) {
+                int n = std::stoi((*it)[1]);
+                ++calls;
+                EXPECT_TRUE(used(n) || used(n + 1)) << e.path() << ": " << (*it)[0];
+            }
     }
     RecordProperty("calls", calls);
 }
