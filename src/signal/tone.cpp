@@ -196,7 +196,7 @@ void SignalParams::edit2tone() {
 // The "2 TONE EDIT" table.
 
 namespace {
-constexpr int tableRow = 7, tableCol = 25;
+constexpr int tableRow = 7, tableCol = 25, tableHeight = 13, tableWidth = 36;
 constexpr int groupX = 4, groupWidth = 11;
 constexpr int toneX[2] = {17, 25}; // first and second tone; one more for a tone number
 constexpr int toneWidth = 6;
@@ -204,6 +204,19 @@ constexpr int lastRow = pageSlots - 1, lastCol = 2;
 constexpr int helpGroup = 250, helpTone = 251, helpUser = 252;
 
 bool isOff(const unsigned char* code) { return code[0] == 0 || code[0] > toneGroupUser; }
+
+// Runs a pick list opened on item `initial` (0: where it stands) until an
+// item is chosen or the list is left; help requests are passed over. The
+// result of the list's select: the item from 1 (item + 20 for Space on a
+// short list), or a result below 1.
+template <class List> int pick(List& list, const char* title, int initial) {
+    if (list.error) return 0;
+    list.title(title);
+    int r;
+    do r = list.select(initial);
+    while (r > 0 && (r & 0x80));
+    return r;
+}
 
 // A pick list of tones at the place of the first or second tone's list;
 // `visible` lines, or 0 for a list that shows every tone. Opens on the
@@ -215,17 +228,11 @@ int pickTone(const ToneTable& table, unsigned char* tone, int second, int visibl
     int r;
     if (visible) {
         BigMenu list(row, col, visible, menu3_atr, nullptr, &data, nullptr, nullptr, 0);
-        if (list.error) return 0;
-        list.title("2 TONE");
-        do r = list.select(initial);
-        while (r > 0 && (r & 0x80));
+        r = pick(list, "2 TONE", initial);
     } else {
         zMenu list(row, col, menu3_atr, nullptr, &data, nullptr, nullptr, 0);
-        if (list.error) return 0;
-        list.title("2 TONE");
-        do r = list.select(initial);
-        while (r > 0 && (r & 0x80));
-        if (r > 20) r -= 20; // Space takes the tone too
+        r = pick(list, "2 TONE", initial);
+        if (r > 20) r -= 20; // Space on a tone takes it too
     }
     if (r < 1 || r > table.count || r - 1 == *tone) return 0;
     *tone = (unsigned char)(r - 1);
@@ -279,10 +286,7 @@ int SignalParams::edit2toneGroup(int row) {
     int r;
     {
         BigMenu list(8, 16, 12, menu3_atr, nullptr, &groups, nullptr, nullptr, 0);
-        if (list.error) return 0;
-        list.title("TONE GROUP");
-        do r = list.select(code[0] < toneGroups ? code[0] + 1 : 0);
-        while (r > 0 && (r & 0x80));
+        r = pick(list, "TONE GROUP", code[0] < toneGroups ? code[0] + 1 : 0);
     }
     if (r < 1 || r > toneGroups || r - 1 == code[0]) return 0;
     code[0] = (unsigned char)(r - 1);
@@ -332,7 +336,7 @@ void SignalParams::dispAllItems() {
 }
 
 void SignalParams::edit2toneCd() {
-    zBox box(tableRow, tableCol, 13, 36, menu2_atr, 1);
+    zBox box(tableRow, tableCol, tableHeight, tableWidth, menu2_atr, 1);
     if (box.error) return;
     toneArea = &box;
     box.title(" 2 TONE EDIT ");
@@ -370,7 +374,9 @@ void SignalParams::edit2toneCd() {
             if (ev.code != LEFT_DOWN) continue;
             // The whole framed box, frame included, is inside.
             int y = ev.row - box.top, x = ev.col - box.left;
-            if (ev.row < tableRow || ev.row > tableRow + 12 || ev.col < tableCol || ev.col > tableCol + 35) break;
+            if (ev.row < tableRow || ev.row >= tableRow + tableHeight || ev.col < tableCol ||
+                ev.col >= tableCol + tableWidth)
+                break;
             if (x < groupX || x > 32 || y < 1 || y > pageSlots) continue;
             newRow = y - 1;
             newCol = x <= groupX + groupWidth - 1 ? 0 : (x >= toneX[0] && x < toneX[0] + toneWidth) ? 1 : 2;
