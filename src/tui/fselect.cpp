@@ -505,23 +505,19 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
     case ALT_N: change_active(1); return 0;
     case ALT_F: change_active(0); return 0;
     case keys::Up:
-        if (line > 0) {
-            moveCursor(line - 1);
-        } else if (topItem > 0) {
-            scrollList(-1);
-        }
-        pickUnderCursor();
+    case keys::Down: {
+        // A cursor that cannot move picks nothing: a name typed in the
+        // name field stays.
+        bool moved = true;
+        if (key == keys::Up && line > 0) moveCursor(line - 1);
+        else if (key == keys::Up && topItem > 0) scrollList(-1);
+        else if (key == keys::Down && line < LIST_LINES - 1 && exists(line + 1)) moveCursor(line + 1);
+        else if (key == keys::Down && line == LIST_LINES - 1 && topItem < count - LIST_LINES) scrollList(1);
+        else moved = false;
+        if (moved) pickUnderCursor();
         change_active(0);
         return 0;
-    case keys::Down:
-        if (line < LIST_LINES - 1 && exists(line + 1)) {
-            moveCursor(line + 1);
-        } else if (line == LIST_LINES - 1 && topItem < count - LIST_LINES) {
-            scrollList(1);
-        }
-        pickUnderCursor();
-        change_active(0);
-        return 0;
+    }
     case keys::PgUp:
     case keys::PgDn:
         if (count <= LIST_LINES) return 0;

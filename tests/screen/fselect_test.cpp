@@ -200,6 +200,41 @@ TEST_F(FileDialog, PagingStopsWithTheLastEntryOnLineSeven) {
     runSelect(name);
 }
 
+// Up and Down pick the file they move onto; at the ends of the list the
+// cursor stays and a name typed in the name field is kept.
+TEST_F(FileDialog, ArrowsPickTheFileTheyMoveOntoAndKeepATypedNameAtTheEnds) {
+    for (int i = 0; i < 7; ++i) file("g" + std::to_string(i) + ".zr5");   // and ".."
+    open(0);
+    for (int i = 0; i < 7; ++i) con.key(keys::Down);
+    con.then([&] {
+        EXPECT_EQ(fs->line, 7);
+        EXPECT_EQ(nameField(), "g6.zr5      ");
+    });
+    con.key(ALT_N);
+    con.key(keys::Home);
+    con.key(keys::CtrlEnd);
+    con.keys("new.zr5");
+    con.key(keys::Down);
+    con.then([&] {
+        EXPECT_EQ(fs->line, 7);
+        EXPECT_EQ(fs->focus, 0);
+        EXPECT_EQ(nameField(), "new.zr5     ");
+    });
+    con.key(keys::Up);
+    con.then([&] { EXPECT_EQ(nameField(), "g5.zr5      "); });
+    for (int i = 0; i < 6; ++i) con.key(keys::Up);   // onto "..": a directory picks nothing
+    con.key(ALT_N);
+    con.key(keys::Home);
+    con.key(keys::CtrlEnd);
+    con.keys("top.zr5");
+    con.key(keys::Up);
+    con.key(ALT_N);
+    con.key(keys::Enter);
+    std::string name;
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, "top.zr5");
+}
+
 TEST_F(FileDialog, PagingDoesNothingWithEightEntriesOrFewer) {
     for (int i = 0; i < 7; ++i) file("g" + std::to_string(i) + ".zr5");
     open();
