@@ -281,11 +281,25 @@ void KeyDecoder::mouseSgr(const std::string& params, char final) {
     if (b & 64) return;                  // wheel
     static const int bit[4] = {1, 4, 2, 0};
     int which = bit[b & 3];
+    // In a window larger than the page, a press beside or below it is no
+    // press on the page's edge cells (the scroll bar in the last column):
+    // it and its release are dropped. Moves, and the release of a press
+    // made on the page, are held at the edge, so a drag can leave the page.
+    bool offThePage = v[1] > 80 || v[2] > 25;
     if (!(b & 32)) {
+        if (final == 'M' && offThePage) {
+            pressedOff |= which;
+            return;
+        }
+        if (final == 'm' && (pressedOff & which)) {
+            pressedOff &= ~which;
+            return;
+        }
         if (final == 'M') buttons |= which;
         else buttons &= ~which;
     } else if ((b & 3) == 3) {
         buttons = 0;                     // motion with nothing held
+        pressedOff = 0;
     }
     TermInput in;
     in.kind = TermInput::Mouse;

@@ -61,6 +61,7 @@ private:
     uint32_t utf8 = 0;          // a multi-byte character being read
     int utf8Left = 0;
     int buttons = 0;
+    int pressedOff = 0;         // buttons pressed outside the page
     std::deque<TermInput> out;
 };
 

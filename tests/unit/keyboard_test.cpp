@@ -204,6 +204,32 @@ TEST(KeyDecoder, SgrMouseReportsGiveCellsAndButtons) {
     }
 }
 
+// In a window larger than the page, a click beside or below the page must
+// not land on the cells at its edge (the channel list's scroll bar is in the
+// last column); a drag that leaves the page keeps its button.
+TEST(KeyDecoder, PressesOffThePageAreDroppedButDragsMayLeaveIt) {
+    KeyDecoder d;
+    EXPECT_TRUE(decode(d, "\x1b[<0;100;12M").empty());   // right of the page
+    EXPECT_TRUE(decode(d, "\x1b[<2;10;40M").empty());    // below it
+    EXPECT_TRUE(decode(d, "\x1b[<0;100;12m").empty());   // their releases too
+    EXPECT_TRUE(decode(d, "\x1b[<2;10;40m").empty());
+    struct MouseCase { const char* seq; int col, row, buttons; };
+    const MouseCase drag[] = {
+        {"\x1b[<0;80;12M", 79, 11, 1},    // press on the last column
+        {"\x1b[<32;120;30M", 79, 24, 1},  // dragged out of the page
+        {"\x1b[<0;120;30m", 79, 24, 0},   // and let go there
+        {"\x1b[<0;5;5M", 4, 4, 1},        // the next press on the page counts
+    };
+    for (const auto& c : drag) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.seq)));
+        auto got = decode(d, c.seq);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].col, c.col);
+        EXPECT_EQ(got[0].row, c.row);
+        EXPECT_EQ(got[0].buttons, c.buttons);
+    }
+}
+
 // The Ctrl forms differ between terminal types; they are found by their
 // terminfo names.
 TEST(KeyDecoder, TerminfoNamesGiveEachTerminalsSequences) {
