@@ -17,14 +17,11 @@ zCEFunc zCEHandler::useptr = nullptr;
 // What the platform calls for a device error: hand it to the handler in
 // force; with none, fail the operation as DOS would without a handler.
 static int ceEntry(int error, int ax, int drive) {
-    return zCEHandler::useptr ? zCEHandler::useptr(error, ax, drive) : 3;
+    return zCEHandler::useptr ? zCEHandler::useptr(error, ax, drive) : platform::ceFail;
 }
 
-zCEHandler::zCEHandler(zCEFunc handler) : prev(useptr), hooked(0) {
-    if (!useptr) {
-        platform::critErrHook = ceEntry;
-        hooked = 1;
-    }
+zCEHandler::zCEHandler(zCEFunc handler) : prev(useptr) {
+    if (!useptr) platform::critErrHook = ceEntry;
     useptr = handler;
 }
 
@@ -112,7 +109,7 @@ int crit_err_handler(int error, int /*ax*/, int drive) {
     v.setCursor(curRow, curCol);
     v.attr = oldAttr;
     zEQ.showmouse();
-    if (answer == 'R') return 1;
+    if (answer == 'R') return platform::ceRetry;
     crit_err_flag = (short)error;
-    return 3;
+    return platform::ceFail;
 }

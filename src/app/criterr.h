@@ -2,7 +2,6 @@
 // platform asks the handler in force whether to retry (1) or fail (3); the
 // program's handler asks the user in a Retry/Cancel box.
 #pragma once
-#include <cstdint>
 
 // Code of the last device error the user cancelled, 0 when none; whoever
 // checks it sets it back to 0.
@@ -23,8 +22,7 @@ public:
     static zCEFunc useptr;   // the handler in force, null when none
 
 private:
-    zCEFunc prev;
-    uint8_t hooked;   // this object put the hook in place
+    zCEFunc prev;   // the handler in force before this one
 };
 
 // The program's handler: the Retry/Cancel box.

@@ -9,11 +9,12 @@
 #include <cstdio>
 
 namespace {
-constexpr int ImageSize = 7296;
-zBox* dumpBox = nullptr;
+constexpr int ImageSize = (int)imageSize;
+zBox* dumpBox = nullptr;   // the view's box while dumpData runs
 } // namespace
 
 int showDumpPage(int page) {
+    if (!dumpBox) return -1;
     zBox& box = *dumpBox;
     box.rowcol(0, 0);
     int start = 32 * page;
