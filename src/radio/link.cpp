@@ -151,8 +151,8 @@ int recvWait(int* b) {
     uint64_t end = clk->ms() + RecvWaitLimitMs;
     for (;;) {
         if (chkESCKey()) return 2;
-        // Mouse movements mean nothing here; taking them keeps the wait idle.
-        zEQ.flush(MOUSE_EVENT);
+        // The mouse means nothing here; taking its reports keeps the wait idle.
+        while (zEQ.pending(MOUSE_EVENT)) zEQ.flush(MOUSE_EVENT);
         int r = receive(b, 0);
         if (r == 0) return 0;
         if (r < 0) return 1;
@@ -302,9 +302,9 @@ void portNotice() {
     notice.wait();
 }
 
-// Line byte j of block k: block 0 travels with the bytes of every pair
-// exchanged.
-uint8_t lineByte(const uint8_t* image, int k, int j) { return image[k * BlockSize + (k == 0 ? (j ^ 1) : j)]; }
+// Where line byte j of block k belongs in the image: block 0 travels with
+// the bytes of every pair exchanged.
+int imagePos(int k, int j) { return k * BlockSize + (k == 0 ? (j ^ 1) : j); }
 
 // Waits at the power-on prompt for the radio's ready byte: 1 when it came,
 // 0 on Esc or a lost lead (the message is shown for the lead).
@@ -417,7 +417,7 @@ int receiveImage(zBox& box, uint8_t* rx) {
             sendByte(NAK);
         } else {
             retry = 0;
-            for (int j = 0; j < BlockSize; ++j) rx[n * BlockSize + (n == 0 ? (j ^ 1) : j)] = data[j];
+            for (int j = 0; j < BlockSize; ++j) rx[imagePos(n, j)] = data[j];
             got[n] = true;
             sendByte(ACK);
             ++n;
@@ -499,7 +499,7 @@ void blockFrame(uint8_t header, int k, uint8_t* frame) {
     frame[0] = header;
     frame[1] = 0x82;
     frame[2] = uint8_t(k);
-    for (int j = 0; j < BlockSize; ++j) frame[3 + j] = lineByte(eepromData, k, j);
+    for (int j = 0; j < BlockSize; ++j) frame[3 + j] = eepromData[imagePos(k, j)];
 }
 
 // UHF: a radio already waiting takes block 0 straight after 0x60.
