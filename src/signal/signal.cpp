@@ -44,6 +44,8 @@ char digitToAscii(unsigned code) { return code < 16 ? "0123456789ABCD*#"[code] :
 
 bool twoToneMode() { return option.subCpu == cpuTwoTone; }
 
+unsigned toneBaseOf(unsigned group) { return group >= 1 && group < toneGroupUser ? toneBase[group - 1] : 0; }
+
 namespace {
 using P = SignalParams;
 
@@ -147,7 +149,7 @@ void formatTonePage(unsigned char* out, const unsigned char* code, uint8_t userF
         out[0] = out[1] = noPage;
         return;
     }
-    unsigned base = userForm ? 0 : toneBase[g - 1];
+    unsigned base = userForm ? 0 : toneBaseOf(g);
     out[0] = (unsigned char)(base + code[1]);
     out[1] = (unsigned char)(base + code[2]);
 }
@@ -240,8 +242,8 @@ void SignalParams::extract(const unsigned char* img) {
         unsigned j = toneGroupOf(in[0]), k = toneGroupOf(in[1]);
         if (j == k) {
             code[0] = (unsigned char)(j + 1);
-            code[1] = (unsigned char)(in[0] - toneBase[j]);
-            code[2] = (unsigned char)(in[1] - toneBase[j]);
+            code[1] = (unsigned char)(in[0] - toneBaseOf(code[0]));
+            code[2] = (unsigned char)(in[1] - toneBaseOf(code[0]));
             continue;
         }
         // The two tones lie in different groups: the standard form cannot
@@ -249,7 +251,7 @@ void SignalParams::extract(const unsigned char* img) {
         for (int e = 0; e < i; ++e) {
             unsigned char* prev = pageCode[e];
             if (prev[0] == 0) continue;
-            unsigned base = toneBase[prev[0] - 1];
+            unsigned base = toneBaseOf(prev[0]);
             prev[0] = toneGroupUser;
             prev[1] = (unsigned char)(prev[1] + base);
             prev[2] = (unsigned char)(prev[2] + base);

@@ -31,6 +31,12 @@ extern const uint8_t toneBase[19];
 
 constexpr uint8_t toneGroupUser = 19; // the user-defined form's group
 
+// What a code's tone values are counted from: the group's base for the
+// standard groups 1..18; 0 for group 19, whose tones are absolute numbers
+// (also in the standard form, where it holds the numbers past the last
+// group, 240 and more).
+unsigned toneBaseOf(unsigned group);
+
 // Signalling digits: '0'..'9' 0..9, 'A'..'D' 10..13 (either case), '*' 14,
 // '#' 15. A character outside that set gives 0.
 unsigned char mkDigit(unsigned char ch);

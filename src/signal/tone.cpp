@@ -144,7 +144,7 @@ void toneText(char* out, std::size_t size, unsigned group, unsigned tone, bool u
     else if (group < toneGroupUser && tone < toneTab[group - 1].count)
         std::snprintf(out, size, "%s", toneTab[group - 1].names[tone]);
     else // not a listed tone: the absolute number the radio gets
-        std::snprintf(out, size, " #%3.3u ", (toneBase[group - 1] + tone) & 0xFF);
+        std::snprintf(out, size, " #%3.3u ", (toneBaseOf(group) + tone) & 0xFF);
 }
 
 // The "2 Tone Parameters" screen.

@@ -211,18 +211,40 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
         << "formatting again gives the bytes that were read";
 }
 
+// Numbers past the last group have no group of their own: in the standard
+// form they read as group 19, whose tones are absolute numbers as in the
+// user form, so the screen and the report show (and the tone editor sets)
+// the numbers the radio gets.
 TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
     option.subCpu = cpuTwoTone;
-    img[354] = 245;
-    img[355] = 250;
-    for (unsigned at = 356; at < 374; ++at) img[at] = 0xFF;
+    const unsigned char stored[6] = {245, 250, 240, 254, 32, 41}; // then group 4, then 20 and 25 (group 3)
+    std::memcpy(img.data() + 354, stored, 6);
+    for (unsigned at = 360; at < 374; ++at) img[at] = 0xFF;
     SignalParams s;
     s.extract(img.data());
-    EXPECT_EQ(s.pageCode[0][0], 19);
+    EXPECT_EQ(s.toneFormat, 0);
+    const int standard[3][3] = {{19, 245, 250}, {19, 240, 254}, {4, 0, 9}};
+    for (int slot = 0; slot < 3; ++slot)
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(s.pageCode[slot][b], standard[slot][b]) << slot << "/" << b;
     BlockImage out{};
     s.format(out.data());
-    EXPECT_EQ(out[354], 245);
-    EXPECT_EQ(out[355], 250);
+    EXPECT_EQ(bytes(354, 20), std::vector<unsigned char>(out.begin() + 354, out.begin() + 374));
+
+    // A number typed for such a code goes to the radio as it is.
+    setPage(s, 0, 19, 240, 37);
+    s.format(out.data());
+    EXPECT_EQ(out[354], 240);
+    EXPECT_EQ(out[355], 37);
+
+    // Switched to the user form by a later code, they keep their numbers.
+    img[360] = 20;
+    img[361] = 131;
+    SignalParams user;
+    user.extract(img.data());
+    EXPECT_EQ(user.toneFormat, 1);
+    const int users[4][3] = {{19, 245, 250}, {19, 240, 254}, {19, 32, 41}, {19, 20, 131}};
+    for (int slot = 0; slot < 4; ++slot)
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(user.pageCode[slot][b], users[slot][b]) << slot << "/" << b;
 }
 
 // A slot that still holds a DTMF code after the Sub CPU became two-tone has

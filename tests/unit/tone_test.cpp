@@ -55,7 +55,7 @@ TEST(ToneTables, ToneCells) {
         {3, 10, false, " #030 "},  // in the group's range, not in its table
         {13, 58, false, " #189 "},
         {1, 200, false, " #200 "},
-        {19, 5, false, " #245 "},  // past the last group
+        {19, 245, false, " #245 "},  // past the last group: an absolute number
         {20, 1, false, "------"},
         {19, 7, true, "007"},
         {19, 240, true, "240"},
