@@ -33,8 +33,10 @@ constexpr double T = 11.0 / 9.6;   // ms per byte at 9600 bit/s, 8N2
 struct TimedLine : LinkLine {
     platform::SerialPort port;
     Clock::time_point last;
+    long puts = 0;
     int put(uint8_t b) override {
         int r = port.write(b);
+        ++puts;
         if (r) last = Clock::now();
         return r;
     }
@@ -105,20 +107,43 @@ double downloadVhfBound() {
 
 struct Result {
     double wallMs, cpuMs;
+    long sent;
 };
+
+// The line's own echo time through the simulator and the pseudo-terminal
+// (ms), measured once: the part of every sent byte the program cannot help.
+double echoMs = T;
 
 template <class F>
 Result timed(TimedLine& line, F run) {
     double c0 = cpuMs();
+    line.puts = 0;
     auto t0 = Clock::now();
     run();
     double wall = std::chrono::duration<double, std::milli>(line.last - t0).count();
-    return {wall, cpuMs() - c0};
+    return {wall, cpuMs() - c0, line.puts};
 }
 
 void report(const char* what, const Result& r, double bound) {
-    std::printf("%-28s %8.0f ms   bound %8.0f ms   ratio %.3f   CPU %5.1f%%\n", what, r.wallMs, bound,
-                r.wallMs / bound, 100.0 * r.cpuMs / r.wallMs);
+    double lineBound = bound + double(r.sent) * (echoMs - T);
+    std::printf("%-28s %7.0f ms  bound %7.0f ms  ratio %.3f  (%.3f with the measured echo)  CPU %4.1f%%\n", what,
+                r.wallMs, bound, r.wallMs / bound, r.wallMs / lineBound, 100.0 * r.cpuMs / r.wallMs);
+}
+
+void measureEcho(TimedLine& line, const std::string& link) {
+    pid_t sim = startSim(link, {"--state", "off", "--power-on", "never"});
+    line.port.open(link);
+    constexpr int n = 300;
+    auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        int b, e;
+        line.port.write(0x11);
+        line.port.read(&b, &e, 500);
+    }
+    echoMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
+    line.port.close();
+    stopSim(sim);
+    std::printf("echo through radiosim: %.3f ms a byte (line time %.3f ms)\n", echoMs, T);
 }
 
 } // namespace
@@ -138,6 +163,7 @@ int main(int argc, char** argv) {
 
     TimedLine line;
     useLine(&line);
+    measureEcho(line, link);
     for (int round = 0; round < rounds; ++round) {
         // Upload from a radio already waiting.
         pid_t sim = startSim(link, {"--state", "waiting"});
