@@ -10,6 +10,31 @@ BAD_COM="                 ***   Bad COM port   ***"
 BAD_OPTION="                  ***   Bad Option   ***"
 TWO_FILES="       ***  More than one data file specified  ***"
 USAGE="QM57 [<datafl>] [-h/?] [-m] [-c<n>] [-l<n>]"
+# The usage text inside the frame, one row a line; the tabs before "Press
+# any key" stop at column 16 of the box.
+USAGE_ROWS=(
+    "$USAGE"
+    ""
+    "     <datafl> : Specifies data file to load"
+    "     -? or -h: Gets this message"
+    "     -m : Specify manufacturer privilege"
+    "     -c : Specify COM port to use"
+    "     -l : Specify LPT port to use"
+    ""
+    "              Press any key"
+)
+
+# The text between the side frames of the notice at row 3, column 3, from
+# the second inner column, one line per row, blanks at the end removed.
+notice_rows() {
+    e2e_screen | python3 -c '
+import sys
+rows = sys.stdin.read().split("\n")[4:]
+for r in rows:
+    if not r.startswith("   \u2502 "):
+        break
+    print(r[5:r.rindex("\u2502")].rstrip())'
+}
 
 # arguments | first line of the notice
 cases=(
@@ -44,7 +69,13 @@ for case in "${cases[@]}"; do
         e2e_fail "[$args] first line should be '$first': '$line5'"
     if [ "$first" != "$USAGE" ]; then
         [[ "$(e2e_line 7)" == *"$USAGE"* ]] || e2e_fail "[$args] usage text should follow a blank line"
+        want=("$first" "" "${USAGE_ROWS[@]}")
+    else
+        want=("${USAGE_ROWS[@]}")
     fi
+    got=$(notice_rows)
+    [ "$got" = "$(printf '%s\n' "${want[@]}")" ] ||
+        e2e_fail "[$args] notice text differs: $(diff <(printf '%s\n' "${want[@]}") <(echo "$got"))"
     e2e_screen | grep -qF "Press any key" || e2e_fail "[$args] no 'Press any key'"
     # Warning colours of a first run (monochrome defaults): black on white.
     colours=$(e2e_screen_colours | sed -n 5p)
