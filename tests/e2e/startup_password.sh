@@ -31,4 +31,28 @@ else
     e2e_fail "no password prompt"
 fi
 
+# A hostile qm57.ini: binary junk, a 100 KB line, an unknown key. Each bad
+# line is reported on the console, the good setting after them holds, and
+# the program goes on to its display.
+mkdir -p "$WORK/hostile"
+python3 -c '
+import sys
+sys.stdout.buffer.write(b"\x00\x01\xfe\xff junk \x1b[2J\n" + b"com1 = " + b"x" * 100000 + b"\n"
+                        + b"colour = red\nsound = off\n")' > "$WORK/hostile/qm57.ini"
+chmod 644 "$WORK/hostile/qm57.ini"
+rm -f "$WORK/exit"
+e2e_start "cd hostile && '$QM57' -x; echo \$? > ../exit"
+if e2e_wait_for "Bad Option"; then
+    e2e_keys Enter
+    e2e_wait_file "$WORK/exit" || e2e_fail "[hostile qm57.ini] did not end"
+    console=$(e2e_screen)
+    for line in "qm57.ini:1: " "qm57.ini:2: " "qm57.ini:3: unknown setting 'colour'"; do
+        [[ "$console" == *"$line"* ]] || e2e_fail "[hostile qm57.ini] no report '$line'"
+    done
+    [ "$(grep -c 'qm57.ini:' <<<"$console")" = 3 ] || e2e_fail "[hostile qm57.ini] one line per bad line"
+    [[ "$console" == *"qm57.ini:4"* ]] && e2e_fail "[hostile qm57.ini] the good line was reported"
+else
+    e2e_fail "[hostile qm57.ini] the program did not go on"
+fi
+
 e2e_done
