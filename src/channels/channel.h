@@ -75,8 +75,9 @@ public:
     int rxStep() const { return stepBits >> 6; }
     int txStep() const { return (stepBits >> 4) & 3; }
     int scanMode() const { return (status & statusScanMask) >> statusScanShift; }
-    // The signalling code 0..10 (0 none).
-    int code() const { return signalBits & 0x10 ? signalBits & 0x0F : 0; }
+    // The signalling code 0..10 (0 none): the low bits, which the record
+    // is written from whether or not the code bit was set with them.
+    int code() const { return (signalBits & 0x0F) <= 10 ? signalBits & 0x0F : 0; }
 
     // The channel list's row and row editor (chan_ev.cpp).
     void drawChan();

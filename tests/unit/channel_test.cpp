@@ -142,12 +142,14 @@ TEST_F(ChannelTest, SignallingCode) {
         uint8_t signalBits;
         unsigned char byte3;
         uint8_t back;
+        int code; // what the channel shows and prints, before and after
     } cases[] = {
-        {0x1A, 0x19, 0x1A}, // code 10 is stored as 9
-        {0x11, 0x10, 0x11},
-        {0x00, 0x00, 0x00},
-        {0x91, 0x90, 0x91}, // ANI with code 1
-        {0x0F, 0x1E, 0x00}, // no code flag: 15 - 1 stored, reads as past the last code
+        {0x1A, 0x19, 0x1A, 10}, // code 10 is stored as 9
+        {0x11, 0x10, 0x11, 1},
+        {0x00, 0x00, 0x00, 0},
+        {0x91, 0x90, 0x91, 1},  // ANI with code 1
+        {0x03, 0x12, 0x13, 3},  // a code set without the flag is written all the same
+        {0x0F, 0x1E, 0x00, 0},  // no code flag: 15 - 1 stored, reads as past the last code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.signalBits));
@@ -156,6 +158,8 @@ TEST_F(ChannelTest, SignallingCode) {
         Channel back = readBack(ch);
         EXPECT_EQ(rec[3], c.byte3);
         EXPECT_EQ(back.signalBits, c.back);
+        EXPECT_EQ(ch.code(), c.code);
+        EXPECT_EQ(back.code(), c.code);
     }
     // A stored code past 10 never carries into the tone bits.
     std::memset(rec, 0, sizeof rec);
