@@ -120,7 +120,8 @@ public:
     void init();
     void zeroFreqs(int band);
     void initGroup();
-    // Channels of the group table in use that are enabled.
+    // The highest number of an enabled channel among 1..totalChans, 0 when
+    // none is enabled (not a count: disabled channels below it are listed).
     int totalActiveChan() const;
     // Absolute number of the first channel of group g (0..9).
     int groupStart(int g) const;
