@@ -128,10 +128,11 @@ int zScrollbar::process_event(zEvent& ev, int& buttons) {
             result = CANCELLED;
             break;
         }
+        bool pause = repeating;
         int r = handler(e, b);
         // The pause of a repeating arrow may have brought another kind of
         // event: look at it again from the top.
-        if (r < 0 && (e.type != MOUSE_EVENT || e.code == RIGHT_DOWN)) continue;
+        if (r < 0 && pause && (e.type != MOUSE_EVENT || e.code == RIGHT_DOWN)) continue;
         if (r == 1 || r == 2) {
             result = (vertical ? SCROLL_UP : SCROLL_LEFT) + (r - 1);
             break;

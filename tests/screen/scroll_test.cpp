@@ -173,4 +173,8 @@ TEST_F(ScrollBar, KeysAndOtherMouseEventsAreNotTheBars) {
     EXPECT_EQ(v.process_event(elsewhere, b), IGNORED);
     zEvent right(MOUSE_EVENT, 10, 10, RIGHT_DOWN, 0);
     EXPECT_EQ(v.process_event(right, b), CANCELLED);
+    // What a peek with nothing waiting gives is not the bar's either (and
+    // must not keep it looking at the same event).
+    zEvent none = zEQ.get(ALL_EVENTS, 0);
+    EXPECT_EQ(v.process_event(none, b), IGNORED);
 }
