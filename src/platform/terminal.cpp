@@ -339,6 +339,7 @@ void Terminal::pump() {
 void Terminal::takeDecoded() {
     while (!decoder.empty()) {
         TermInput in = decoder.take();
+        ++arrivals;
         if (in.kind == TermInput::Break) {
             breakFlag = true;
             continue;
@@ -375,6 +376,7 @@ uint16_t Terminal::keyRead() {
     if (keyBuf.empty()) return 0;
     uint16_t k = keyBuf.front().key;
     keyBuf.pop_front();
+    ++takes;
     return k;
 }
 
@@ -392,6 +394,7 @@ bool Terminal::takeBreak() {
     pump();
     bool b = breakFlag;
     breakFlag = false;
+    if (b) ++takes;
     return b;
 }
 
@@ -400,6 +403,7 @@ void Terminal::mouseRead(int& x, int& y, int& buttons) {
     if (!mouseQueue.empty()) {
         mouse = mouseQueue.front();
         mouseQueue.pop_front();
+        ++takes;
     }
     x = mouse.x;
     y = mouse.y;
@@ -430,7 +434,13 @@ void Terminal::idle(int maxMs, int extraFd) {
     if (!isOpen()) return;
     present();
     pump();
-    if (!keyBuf.empty() || breakFlag || !mouseQueue.empty()) return;
+    // Waiting input ends the wait at once while it is new or being taken.
+    // Input the caller leaves alone (a mouse move or a break while only a
+    // key is wanted) must not end every wait: the program would spin.
+    bool news = arrivals != arrivalsAtIdle || takes != takesAtIdle;
+    arrivalsAtIdle = arrivals;
+    takesAtIdle = takes;
+    if (news && (!keyBuf.empty() || breakFlag || !mouseQueue.empty())) return;
     uint64_t now = steadyMs();
     int wait = msToNextTick(now - startMs);
     if (maxMs >= 0 && maxMs < wait) wait = maxMs;

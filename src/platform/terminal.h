@@ -78,6 +78,8 @@ private:
     MouseState mouse;
     bool breakFlag = false;
     bool inputDead = false;
+    // Inputs decoded and inputs taken, and both as the last idle saw them.
+    uint64_t arrivals = 0, takes = 0, arrivalsAtIdle = 0, takesAtIdle = 0;
     Bell bell;
     uint64_t startMs = 0;
     uint64_t lastPresentMs = 0;

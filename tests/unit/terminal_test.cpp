@@ -119,6 +119,22 @@ TEST_F(TerminalOnPty, TypedKeysBreakAndMouse) {
     EXPECT_EQ(y, 32);
 }
 
+// A wait for a key alone (a help box waiting for Esc) while a mouse move
+// and a break are left waiting still sleeps till the next clock tick each
+// time, instead of returning at once for ever; what waits stays there.
+TEST_F(TerminalOnPty, InputLeftWaitingDoesNotEndEveryWait) {
+    pty.type("\x1b[<35;20;10M\x03");
+    settle();
+    uint32_t t0 = term.ticks();
+    for (int i = 0; i < 10; ++i) term.idle(-1);
+    EXPECT_GE(term.ticks() - t0, 9u);
+    EXPECT_TRUE(term.takeBreak());
+    int x, y, b;
+    term.mouseRead(x, y, b);
+    EXPECT_EQ(x, 19 * 8);
+    EXPECT_EQ(y, 9 * 8);
+}
+
 TEST_F(TerminalOnPty, LoneEscArrivesAfterItsDelay) {
     pty.type("\x1b");
     settle();
