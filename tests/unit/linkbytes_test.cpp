@@ -147,3 +147,42 @@ TEST_F(Bytes, DelayAndWaitPassTheirTime) {
 }
 
 } // namespace
+
+namespace {
+
+// The simulated radio keeps to the frame on the line, so that the
+// transfers' tests against it mean something.
+TEST(SimRadioFrame, BlockZeroGoesOutWithEveryPairExchangedAndItsChecksum) {
+    SimRadio radio;
+    radio.state = SimRadio::Waiting;
+    for (int i = 0; i < SimRadio::ImageSize; ++i) radio.image[i] = uint8_t(i);
+    radio.hear(0x70, 0);
+    std::vector<uint8_t> out;
+    SimRadio::Out o;
+    while (radio.take(0, &o)) out.push_back(o.byte);
+    ASSERT_EQ(out.size(), 1u + 132u);   // the echo, then the frame
+    EXPECT_EQ(out[0], 0x70);
+    EXPECT_EQ(out[1] >> 4, 2);
+    EXPECT_EQ(out[2], 0x82);
+    EXPECT_EQ(out[3], 0);
+    for (int j = 0; j < 128; ++j) ASSERT_EQ(out[4 + j], j ^ 1) << j;
+    unsigned sum = 0;
+    for (int i = 1; i < 132; ++i) sum += out[size_t(i)];
+    EXPECT_EQ(out[132], sum & 0xFF);
+}
+
+TEST(SimRadioFrame, PacedBytesTakeElevenBitTimesEach) {
+    SimRadio radio;
+    radio.pace = true;
+    radio.state = SimRadio::Waiting;
+    radio.hear(0x70, 0);
+    SimRadio::Out o;
+    std::vector<uint64_t> at;
+    while (radio.take(UINT64_MAX, &o)) at.push_back(o.at);
+    ASSERT_EQ(at.size(), 133u);
+    EXPECT_EQ(at[0], SimRadio::ByteUs);           // the echo, when the PC's byte is through
+    EXPECT_EQ(at[1], 2 * SimRadio::ByteUs);       // the radio answers once it has the byte
+    EXPECT_EQ(at[132] - at[1], 131 * SimRadio::ByteUs);
+}
+
+} // namespace
