@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -530,6 +531,32 @@ TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
     Channels back;
     back.extract(after.data());
     EXPECT_EQ(back.channel[11].optionBits & 0x68, 0x68);
+}
+
+// Each flag list, short form: one toggle moves one bit of channel 12's
+// record, and the image reads back with the flag set and the others kept.
+TEST_F(ChanScreenTest, EachFlagListChangesOneBitOfTheImage) {
+    for (const FlagScreenCase& s : flagScreens) {
+        SCOPED_TRACE(s.title);
+        groups({12});
+        enableUpTo(12);
+        ch(12).optionBits = 0;
+        const uint8_t neighbour = ch(11).optionBits;
+        std::vector<unsigned char> before(imageSize);
+        format(before.data());
+        down(11);
+        con.key(keys::Enter);
+        run([&] { (channels.*s.shortForm)(); });
+        std::vector<unsigned char> after(before);
+        format(after.data());
+        int bits = 0;
+        for (size_t i = 0; i < imageSize; ++i) bits += std::popcount(unsigned(before[i] ^ after[i]));
+        EXPECT_EQ(bits, 1);
+        Channels back;
+        back.extract(after.data());
+        EXPECT_EQ(back.channel[11].optionBits, s.mask);
+        EXPECT_EQ(back.channel[10].optionBits, neighbour);
+    }
 }
 
 TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
