@@ -72,6 +72,24 @@ else
     e2e_fail "[usage] no usage screen"
 fi
 
+# --- colour display: the notice and the menu bar in their colour sets ---
+mkdir -p "$WORK/colour"
+head -c 10 /dev/zero > "$WORK/colour/QM57.CFG"   # a short file: colour defaults
+e2e_start "cd colour && '$QM57'"
+if e2e_wait_for "Press Any Key to Continue"; then
+    # start-up notice: bright white on red (0x4F)
+    [[ "$(e2e_screen_colours | sed -n 7p)" == *$'\e[97m\e[41m╔'* ]] ||
+        e2e_fail "[colour] notice: $(e2e_screen_colours | sed -n 7p | cat -v)"
+    e2e_keys Space
+    e2e_wait_for "F10 for Menus" || e2e_fail "[colour] no main screen"
+    # menu bar blue on cyan (0x31), hot letters red (0x34), clock bright yellow (0x3E)
+    bar=$(e2e_screen_colours | sed -n 1p)
+    [[ "$bar" == *$'\e[34m\e[46m \e[31mF\e[34miles'* && "$bar" == *$'\e[93m'[0-9][0-9]:* ]] ||
+        e2e_fail "[colour] menu bar: $(cat -v <<<"$bar")"
+else
+    e2e_fail "[colour] no start-up notice"
+fi
+
 # --- no locale set: frame characters still show ---
 e2e_start "env -u LANG -u LC_ALL -u LC_CTYPE '$QM57'"
 if e2e_wait_for "Press Any Key"; then
