@@ -460,3 +460,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Line noise both ways: every transfer ends, by itself or with a message,
+// and an accepted upload holds exactly the radio's image.
+TEST_F(Transfer, NoisyLineNeverHoldsTheProgramNorCorruptsAnUpload) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SimRadio noisy;
+        std::copy(radio.image, radio.image + SimRadio::ImageSize, noisy.image);
+        noisy.state = SimRadio::Waiting;
+        noisy.autoPowerMs = 1500;
+        noisy.faults.noise = 0.002;
+        noisy.faults.seed = seed;
+        SimLine noisyLine(noisy, console);
+        useLine(&noisyLine);
+        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+        bool completed = false;
+        // Whatever the box ends with, the user answers it.
+        stages.clear();
+        stage = 0;
+        when([&] { return console.contains("Upload is completed") || console.contains("Error") ||
+                          console.contains("Timeout") || console.contains("Check that lead"); },
+             [&] {
+                 completed = console.contains("Upload is completed");
+                 press(platform::keys::Enter);
+             });
+        console.then([this] { poll(); });
+        upload();
+        if (completed) EXPECT_EQ(std::memcmp(eepromData, noisy.image, imageSize), 0) << "seed " << seed;
+        else EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData)) << "seed " << seed;
+    }
+}
+
+} // namespace
