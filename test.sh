@@ -1,21 +1,65 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with unit, screen and
-# end-to-end tests, then an ASan+UBSan build of the unit and screen tests.
-set -euo pipefail
+# end-to-end tests, an ASan+UBSan build of the unit and screen tests, and
+# every fuzz target for a fixed time (QM57_FUZZ_SECONDS, default 60 each).
+# The last line sums up all three.
+set -uo pipefail
 cd "$(dirname "$0")"
 . ./deps.sh
-qm57_install_deps
+qm57_install_deps || exit 1
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+passed=0
+failed=0
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+# Runs ctest in a build tree, shows its output and adds up its counts.
+run_ctest() {
+    local dir=$1
+    shift
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" "$@") 2>&1 | tee "$logs/ctest.log"
+    local rc=${PIPESTATUS[0]}
+    local line total bad
+    line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/ctest.log" | tail -n 1)
+    if [ -n "$line" ]; then
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+        bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$line")
+        passed=$((passed + total - bad))
+        failed=$((failed + bad))
+    fi
+    [ "$rc" -eq 0 ] || [ -n "$line" ] || failed=$((failed + 1))
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM57_SANITIZE=ON >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" -L 'unit|screen')
+build_tree() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
+}
+
+if build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+    run_ctest build
+else
+    echo "test.sh: the build failed" >&2
+    failed=$((failed + 1))
+fi
+
+if build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQM57_SANITIZE=ON; then
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L 'unit|screen'
+else
+    echo "test.sh: the sanitizer build failed" >&2
+    failed=$((failed + 1))
+fi
 
 if [ -x tests/fuzz/run.sh ]; then
-    tests/fuzz/run.sh "${QM57_FUZZ_SECONDS:-60}"
+    if tests/fuzz/run.sh "${QM57_FUZZ_SECONDS:-60}" >"$logs/fuzz.log" 2>&1; then
+        grep -E '^== fuzz_|stat::number_of_executed_units' "$logs/fuzz.log"
+        passed=$((passed + $(grep -c '^== fuzz_' "$logs/fuzz.log")))
+    else
+        tail -n 80 "$logs/fuzz.log"
+        echo "test.sh: a fuzz target found a fault (see above)" >&2
+        failed=$((failed + 1))
+    fi
 fi
+
+echo "qm57: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

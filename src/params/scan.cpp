@@ -140,6 +140,9 @@ void ScanParams::genMenu(int item) {
 }
 
 void ScanParams::edit() {
+    // The group sizes may have changed since the home channel was set: show
+    // the channel and group the radio will get.
+    fitHome();
     ParamScreen& s = scanScreen();
     auto act = [&](int item) {
         dataEdited = 1;

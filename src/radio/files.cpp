@@ -7,6 +7,8 @@
 #include "radio/radio.h"
 #include "tui/notice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
@@ -34,6 +36,15 @@ double getSplit(const unsigned char* in) {
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
+}
+
+// A damaged file may hold any eight bytes as the split. The screen keeps the
+// split within -99.9 .. +99.9 MHz; a value outside that, or one that is no
+// number at all, would print as "nan" and send every new transmit frequency
+// to the band edge, so it is brought into that range (simplex for no number).
+double saneSplit(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    return std::clamp(v, -99.9, 99.9);
 }
 
 // The factory default files are looked for in the current directory and
@@ -68,7 +79,7 @@ int discRead(const char* name) {
     }
     std::memcpy(eepromData, buf, imageSize);
     // A file that ends inside the split keeps the split in force.
-    if (got == dataFileSize) misc.defaultSplit = getSplit(buf + imageSize);
+    if (got == dataFileSize) misc.defaultSplit = saneSplit(getSplit(buf + imageSize));
     dataEdited = 0;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "support/tempdir.h"
 #include "support/tui_fixture.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -85,6 +86,20 @@ TEST_F(DataFile, SizesAccepted) {
         ASSERT_EQ(discRead("f.zr5"), 1) << c.size;
         EXPECT_EQ(eepromData[100], (unsigned char)c.size);
         EXPECT_DOUBLE_EQ(misc.defaultSplit, c.wantSplit) << c.size;
+    }
+}
+
+// A damaged split is brought into the screen's range; a number is kept as
+// close as the range allows, no number at all means simplex.
+TEST_F(DataFile, DamagedSplitIsBroughtIntoRange) {
+    struct Case {
+        double stored, want;
+    } cases[] = {{std::nan(""), 0.0}, {INFINITY, 0.0}, {-INFINITY, 0.0}, {1e300, 99.9},
+                 {-250.0, -99.9}, {99.9, 99.9}, {-5.0, -5.0}};
+    for (const Case& c : cases) {
+        TempDir::write("f.zr5", fileOf(0, dataFileSize, c.stored));
+        ASSERT_EQ(discRead("f.zr5"), 1) << c.stored;
+        EXPECT_DOUBLE_EQ(misc.defaultSplit, c.want) << c.stored;
     }
 }
 

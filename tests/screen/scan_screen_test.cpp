@@ -125,6 +125,38 @@ TEST_F(ScanScreenTest, HomeChannelTakesChannelsInUseAndRefusesOthers) {
     EXPECT_EQ(eepromData[61], 2);
 }
 
+// Home channel 25 was set in group 2 of 10/20/5; the allocation then made
+// the groups 30 and 5. The screen shows, and the image gets, channel 25 in
+// group 1; a home channel past the channels in use becomes the last one.
+TEST_F(ScanScreenTest, HomeChannelFollowsNewGroupSizes) {
+    struct Case {
+        int home;
+        const char* shown;
+        int pos, group;
+    } cases[] = {
+        {25, "25  (Group 1 )", 24, 0},
+        {33, "33  (Group 2 )", 2, 1},
+        {55, "35  (Group 2 )", 4, 1},
+    };
+    for (const Case& c : cases) {
+        for (int g = 0; g < maxGroups; ++g) channels.groupSize[g] = 0;
+        channels.groupSize[0] = 10, channels.groupSize[1] = 20, channels.groupSize[2] = 5;
+        totalChans = 35;
+        scan.homeChannel = 25;
+        scan.homeGroup = 2;
+        channels.groupSize[0] = 30, channels.groupSize[1] = 5, channels.groupSize[2] = 0;
+        scan.homeChannel = (uint8_t)c.home;
+        shots.clear();
+        shot(scanMenu, 5, 14);
+        runScan();
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0], c.shown) << c.home;
+        format(eepromData);
+        EXPECT_EQ(eepromData[60], c.pos) << c.home;
+        EXPECT_EQ(eepromData[61], c.group) << c.home;
+    }
+}
+
 TEST_F(ScanScreenTest, EscapeChangesNothing) {
     runScan();
     EXPECT_EQ(dataEdited, 0);
