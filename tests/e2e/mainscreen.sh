@@ -57,17 +57,24 @@ cp "$DATA/QM57.HLP" "$WORK/run/"
 # --- first start: factory defaults -----------------------------------------
 start "$WORK/run" || exit 1
 expect_cells 2 24 "QM57 for ZR-560 -- v 1.20(USA)"
-expect_cells 3 0 "Serial No"
-expect_cells 3 28 "CH Step"
-expect_cells 3 55 "Privilege"
-expect_cells 3 66 "Dealer"
-expect_cells 4 0 "Clock Index"
-expect_cells 4 66 "defaultv.zr5"
-expect_cells 5 0 "Freq Band"
-expect_cells 5 66 "COM1"
-expect_cells 6 0 "SW Version"
-expect_cells 6 28 "Split"
-expect_cells 6 66 "LPT1"
+# the twelve labels and, beside them, the values of the factory VHF file
+while read -r r label_col label value_col value; do
+    expect_cells "$r" "$label_col" "${label//_/ }"
+    [ "$value" = - ] || expect_cells "$r" "$value_col" "${value//_/ }"
+done <<'HEADER'
+3 0  Serial_No   12 0B000000_
+3 28 CH_Step     39 5,6.25kHz_____
+3 55 Privilege   66 Dealer
+4 0  Clock_Index 12 -
+4 28 First_IF    39 22.05MHz_
+4 55 File        66 defaultv.zr5
+5 0  Freq_Band   12 VHF__________
+5 28 Ref_XTAL    39 21.60MHz_
+5 55 COM_Port    66 COM1
+6 0  SW_Version  12 0.00_
+6 28 Split       39 Simplex_
+6 55 Printer     66 LPT1
+HEADER
 expect_cells 24 0 " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus"
 expect_cells 7 0 "GROUP  1"
 expect_cells 12 0 "  1 "

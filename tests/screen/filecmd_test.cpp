@@ -42,6 +42,20 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n) {
     return ::syscall(SYS_write, fd, buf, n);
 }
 
+// Temporary files cannot be made while this is not 0, as on a file system
+// mounted read-only; each attempt is counted.
+static int failTemps = 0;
+static int tempAttempts = 0;
+
+extern "C" int mkstemp(char* pattern) {
+    ++tempAttempts;
+    if (failTemps) {
+        errno = failTemps;
+        return -1;
+    }
+    return ::mkostemp(pattern, 0);
+}
+
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
 
@@ -207,6 +221,32 @@ TEST_F(FileCmdTest, DeviceErrorOnSaveShowsTheBox) {
     EXPECT_EQ(currFile, "DEFAULTV.ZR5");
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileCmdTest, ReadOnlyFileSystemIsWriteProtected) {
+    { std::ofstream("radio.zr5") << "earlier"; }
+    zCEHandler ceh(crit_err_handler);
+    std::string msg;
+    bool told = false;
+    chooseName("radio.zr5");
+    con.keys("y");
+    con.then([&] { msg = con.rowText(10); });
+    con.keys("r");   // retry: still read-only
+    con.keys("c");
+    con.then([&] { told = con.contains("Problem opening file"); });
+    con.key(keys::Enter);
+    failTemps = EROFS;
+    tempAttempts = 0;
+    discSave();
+    failTemps = 0;
+    ceh.previous();
+    EXPECT_NE(msg.find("Write protected"), std::string::npos) << msg;
+    EXPECT_EQ(tempAttempts, 2);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(std::string(contents("radio.zr5").data(), 7), "earlier");
+    EXPECT_EQ(fs::file_size("radio.zr5"), 7u);
+    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
 }
 
 // Retry after the device recovered: the save goes through.
