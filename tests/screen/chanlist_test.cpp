@@ -267,9 +267,10 @@ TEST_F(ListTest, DisabledChannelRefusesEditingWithANotice) {
     int beeps = con.beeps();
     bool shown = false;
     con.then([&] {
-        shown = con.contains("Channel is disabled, please move") &&
-                con.contains("cursor to the leftmost Ch# slot") &&
-                con.contains("and press SPACE bar to enable it.");
+        // The notice's frame starts at row 8, column 20.
+        shown = con.ch(8, 20) == 0xDA && con.text(9, 22, 32) == "Channel is disabled, please move" &&
+                con.text(10, 22, 31) == "cursor to the leftmost Ch# slot" &&
+                con.text(11, 22, 33) == "and press SPACE bar to enable it.";
     });
     con.key(keys::Enter);
     pressChar('A');
