@@ -72,7 +72,11 @@ int Printer::openDestination(const std::string& destination) {
         // A command that stops reading must not end the program.
         oldPipeHandler = signal(SIGPIPE, SIG_IGN);
         pipeHandlerSaved = true;
-        pipe = popen(cmd.c_str(), "we");
+        // The terminal is the program's screen: what the command or its
+        // shell writes there would be left over the menus. The shell sends
+        // its own output away before it reads the command, so that even a
+        // command it cannot parse or find leaves the screen alone.
+        pipe = popen(("exec >/dev/null 2>&1\n" + cmd).c_str(), "we");
         if (!pipe) {
             message = "Cannot run the print command " + cmd + ": " + strerror(errno);
             restoreSigpipe();
@@ -177,7 +181,9 @@ int Printer::close() {
         // The command's own end says more than a write it did not take.
         if (status != 0) {
             message = "The print command " + dest.substr(1);
-            if (status > 0 && WIFEXITED(status))
+            if (status > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                message += " was not found";
+            else if (status > 0 && WIFEXITED(status))
                 message += " ended with status " + std::to_string(WEXITSTATUS(status));
             else
                 message += " did not end normally";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -75,6 +76,7 @@ TEST_F(PrinterTest, ACommandGetsTheTextOnItsInput) {
 TEST_F(PrinterTest, FailingCommandsAreReportedNotTakenForSuccess) {
     struct { std::string dest; std::string message; } cases[] = {
         {"|exit 3", "ended with status 3"},
+        {"|/nonexistent/qm57-print", "was not found"},
         {"|head -c 10 >/dev/null", "did not take the report"},   // stops reading: must not kill us
         {"|", "names no command"},
     };
@@ -89,6 +91,37 @@ TEST_F(PrinterTest, FailingCommandsAreReportedNotTakenForSuccess) {
         EXPECT_FALSE(p.error().empty()) << c.dest;
         EXPECT_NE(p.error().find(c.message), std::string::npos) << c.dest << ": " << p.error();
     }
+}
+
+// The terminal is the program's screen: nothing a command or its shell
+// writes may reach it.
+TEST_F(PrinterTest, ACommandWritesNothingToTheTerminal) {
+    const std::string screen = tmp.file("screen.txt");
+    int out = dup(1), err = dup(2);
+    int fd = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(dup2(fd, 1), 0);
+    ASSERT_GE(dup2(fd, 2), 0);
+    ::close(fd);
+    struct { std::string dest; int closed; } cases[] = {
+        {"|echo request id is office-42; echo warning >&2; cat > '" + path + "'", 1},
+        {"|/nonexistent/qm57-print", 0},
+        {"|cat )", 0},   // the shell cannot parse it
+    };
+    std::vector<int> closed;
+    for (auto& c : cases) {
+        Printer p;
+        int opened = p.openDestination(c.dest);
+        p.puts("page\n");
+        closed.push_back(opened == 1 ? p.close() : -1);
+    }
+    dup2(out, 1);
+    dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    EXPECT_EQ(TempDir::readText(screen), "");
+    for (size_t i = 0; i < closed.size(); ++i) EXPECT_EQ(closed[i], cases[i].closed) << cases[i].dest;
+    EXPECT_EQ(TempDir::readText(path), "page\r\n");
 }
 
 TEST_F(PrinterTest, ADestinationThatCannotBeOpenedGivesAMessage) {
