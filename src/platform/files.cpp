@@ -79,24 +79,19 @@ std::string withExtension(const std::string& name, const char* ext) {
 }
 
 std::string findFile(const std::string& name) {
-    if (name.empty() || exists(name)) return name;
+    if (name.empty() || name[0] == '/' || exists(name)) return name;
     // Walk the name part by part, taking each part as typed when it
-    // exists and otherwise its match in the directory reached so far; an
-    // absolute name starts from the root.
-    auto join = [](const std::string& path, const std::string& part) {
-        return path.empty() ? part : path.back() == '/' ? path + part : path + "/" + part;
-    };
-    const bool absolute = name[0] == '/';
-    std::string path = absolute ? "/" : "", dir = absolute ? "/" : ".";
-    std::size_t pos = absolute ? 1 : 0;
+    // exists and otherwise its match in the directory reached so far.
+    std::string path, dir = ".";
+    std::size_t pos = 0;
     while (pos <= name.size()) {
         std::size_t slash = name.find('/', pos);
         std::string part = name.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        std::string next = join(path, part);
+        std::string next = path.empty() ? part : path + "/" + part;
         if (!part.empty() && part != "." && part != ".." && !exists(next)) {
             std::string found;
             if (!matchEntry(dir, part, found)) return name;
-            next = join(path, found);
+            next = path.empty() ? found : path + "/" + found;
         }
         path = next;
         dir = path.empty() ? "." : path;

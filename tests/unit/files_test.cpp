@@ -89,9 +89,6 @@ TEST_F(FilesTest, NamesMatchWhateverTheirCase) {
     EXPECT_EQ(platform::findFile("./SUB/radio.zr5"), "./Sub/Radio.ZR5");
     EXPECT_EQ(platform::findFile("missing.zr5"), "missing.zr5");
     EXPECT_EQ(platform::findFile("nodir/defaultv.zr5"), "nodir/defaultv.zr5");
-    // a name from the root, as a command line or the file dialog gives it
-    EXPECT_EQ(platform::findFile(dir.file("SUB/radio.zr5")), dir.file("Sub/Radio.ZR5"));
-    EXPECT_EQ(platform::findFile(dir.file("missing.zr5")), dir.file("missing.zr5"));
     int fd = platform::openRead("DefaultV.Zr5");
     ASSERT_GE(fd, 0);
     unsigned char b = 0;
