@@ -3,10 +3,32 @@
 // the UHF band, into the directory given.
 #include "channels/channel.h"
 #include "params/hardware.h"
+#include "params/mkt.h"
 #include "radio/files.h"
+#include "radio/radio.h"
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// The radio reports its serial number and software version from bytes the
+// program never writes. A factory file carries the marketing block's own
+// defaults there ("9D010001", "01.00"), so a new user sees them and not
+// the values that zero bytes decode to.
+unsigned nibble(char c) { return (unsigned)(c - '0') & 0x0F; }
+
+void putFactoryIdentity() {
+    const char* sn = mkt.serialNo;
+    eepromData[7289] = (unsigned char)(nibble(sn[0]) << 4 | ((unsigned)(sn[1] - 'B') & 0x0F));
+    for (int i = 0; i < 3; ++i)
+        eepromData[7292 + i] = (unsigned char)(nibble(sn[2 + 2 * i]) << 4 | nibble(sn[3 + 2 * i]));
+    const char* v = mkt.swVersion;
+    eepromData[1] = (unsigned char)(nibble(v[0]) << 4 | nibble(v[1]));
+    eepromData[0] = (unsigned char)(nibble(v[3]) << 4 | nibble(v[4]));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -21,6 +43,7 @@ int main(int argc, char** argv) {
         return false;
     };
 
+    putFactoryIdentity();
     // The objects start with the VHF defaults.
     if (!save("DEFAULTV.ZR5") || !save("defaultv.zr5")) return 1;
 
