@@ -62,7 +62,7 @@ while read -r r label_col label value_col value; do
     expect_cells "$r" "$label_col" "${label//_/ }"
     [ "$value" = - ] || expect_cells "$r" "$value_col" "${value//_/ }"
 done <<'HEADER'
-3 0  Serial_No   12 0B000000_
+3 0  Serial_No   12 9D010001_
 3 28 CH_Step     39 5,6.25kHz_____
 3 55 Privilege   66 Dealer
 4 0  Clock_Index 12 -
@@ -71,7 +71,7 @@ done <<'HEADER'
 5 0  Freq_Band   12 VHF__________
 5 28 Ref_XTAL    39 21.60MHz_
 5 55 COM_Port    66 COM1
-6 0  SW_Version  12 0.00_
+6 0  SW_Version  12 1.00_
 6 28 Split       39 Simplex_
 6 55 Printer     66 LPT1
 HEADER
