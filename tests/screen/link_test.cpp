@@ -223,10 +223,29 @@ TEST_F(Transfer, NineBadBlocksInARowAreStillRecovered) {
     EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
 }
 
+TEST_F(Transfer, TenSilentAnswersAfterThePowerOnEndInUploadError) {
+    // Switched on, the radio takes the start byte and then never sends.
+    radio.state = SimRadio::Off;
+    radio.autoPowerMs = 1000;
+    radio.faults.silentBlock = 0;
+    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    expectEnding(3, 10, " Upload Error", nullptr);
+    EXPECT_EQ(upload(), 0);
+    EXPECT_TRUE(ending.message) << at(3, 0, 36);
+    EXPECT_EQ(ending.beeps, 2);
+    // Each time-out but the last is answered with a rejection.
+    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 9);
+    EXPECT_FALSE(console.contains("U P L O A D"));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+}
+
 TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     radio.state = SimRadio::Waiting;
     dataEdited = 1;
     std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    // The parameter objects, as they would be written into an image.
+    std::vector<uint8_t> objects(imageSize, 0), objectsAfter(imageSize, 0);
+    format(objects.data());
     bool asked = false;
     when([&] { return console.contains("Overwrite original data"); }, [&] {
         asked = true;
@@ -239,6 +258,8 @@ TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     EXPECT_EQ(currFile, "MINE.ZR5");
     EXPECT_FALSE(console.contains("Upload is completed"));
     EXPECT_FALSE(console.contains("U P L O A D"));
+    format(objectsAfter.data());
+    EXPECT_TRUE(objects == objectsAfter);
 }
 
 TEST_F(Transfer, AcceptedOverwriteTakesTheRadiosImage) {
@@ -299,6 +320,33 @@ TEST_F(Transfer, DownloadLeavesACorrectedAuxiliaryBlockAlone) {
     EXPECT_EQ(radio.downloads, 1);
     // Without the rewrite no 0xF3 frame is on the line.
     EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0xF3), std::count(eepromData, eepromData + imageSize, 0xF3));
+}
+
+TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
+    struct Case {
+        uint8_t b5, b6;
+        int writes;
+    };
+    for (Case c : {Case{0x05, 0x3C, 1}, Case{0x05, 0x3D, 0}, Case{0x04, 0x3C, 0}, Case{0x3C, 0x05, 0}}) {
+        SimRadio vhf;
+        vhf.state = SimRadio::Idle;
+        for (int i = 0; i < 128; ++i) vhf.aux[i] = uint8_t(0x40 + i);
+        vhf.aux[5] = c.b5;
+        vhf.aux[6] = c.b6;
+        std::vector<uint8_t> aux(vhf.aux, vhf.aux + 128);
+        SimLine vhfLine(vhf, console);
+        useLine(&vhfLine);
+        download();
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.b5) << " " << int(c.b6));
+        EXPECT_EQ(vhf.auxWrites, c.writes);
+        EXPECT_EQ(vhf.downloads, 1);
+        if (c.writes) {
+            // The table over bytes 5..116; the rest of the block as read.
+            aux.erase(aux.begin() + 5, aux.begin() + 117);
+            aux.insert(aux.begin() + 5, auxTable, auxTable + 112);
+        }
+        EXPECT_TRUE(std::equal(aux.begin(), aux.end(), vhf.aux));
+    }
 }
 
 TEST_F(Transfer, DownloadSendsBlockZeroWithItsPairsExchanged) {
