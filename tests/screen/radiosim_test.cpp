@@ -127,15 +127,21 @@ TEST_F(RadioSim, APortInUseGivesTheComPortNotice) {
     start({"--state", "waiting"});
     platform::SerialPort other;
     ASSERT_EQ(other.open(dir + "/com2"), 1);
-    platform::HeadlessConsole console(true);
-    bool shown = false;
-    console.then([&] {
-        shown = console.contains("Problem with COM port") && console.contains("COM2: " + dir + "/com2") &&
-                console.contains("in use by another program");
-    });
-    console.key(platform::keys::Enter);
-    EXPECT_EQ(upload(), 0);
-    EXPECT_TRUE(shown);
+    // Both commands: the notice at row 8, column 20, and nothing sent.
+    for (bool up : {true, false}) {
+        SCOPED_TRACE(up ? "upload" : "download");
+        platform::HeadlessConsole console(true);
+        bool shown = false;
+        console.then([&] {
+            shown = console.ch(8, 20) == 0xDA && console.text(9, 22, 21) == "Problem with COM port" &&
+                    console.contains("COM2: " + dir + "/com2") && console.contains("in use by another program");
+        });
+        console.key(platform::keys::Enter);
+        if (up) EXPECT_EQ(upload(), 0);
+        else download();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(console.contains("Problem with COM port"));
+    }
 }
 
 TEST_F(RadioSim, PullingTheLeadMidUploadEndsTheCommand) {
