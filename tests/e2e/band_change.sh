@@ -19,9 +19,8 @@ done
 printf 'f4ct0\nf4ct0\n' | "$PASSWD" "$WORK/qm57.ini" >/dev/null || { echo "FAIL: qm57-passwd"; exit 1; }
 
 # len characters of row r (0-based) from column c, by characters.
-cells() { e2e_screen | sed -n "$(($1 + 1))p" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
 expect_cells() {   # row col text
-    local got; got=$(cells "$1" "$2" "${#3}")
+    local got; got=$(e2e_cells "$1" "$2" "${#3}")
     [ "$got" = "$3" ] || e2e_fail "row $1 col $2: expected '$3', got '$got'"
 }
 waitfor() { e2e_wait_for "$1" 5 || { e2e_fail "timed out waiting for: $1"; e2e_done; }; }

@@ -11,13 +11,12 @@ DATA=$BUILD/data
 fail=0
 
 row() { e2e_screen | sed -n "$(($1 + 1))p"; }
-cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
 waitfor() {
     e2e_wait_for "$1" 5 && return 0
     e2e_fail "timed out waiting for: $1"; return 1
 }
 expect_cells() {   # row col text
-    local got; got=$(cells "$1" "$2" "${#3}")
+    local got; got=$(e2e_cells "$1" "$2" "${#3}")
     if [ "$got" != "$3" ]; then
         echo "FAIL: row $1 col $2: expected '$3', got '$got'"; fail=1
     fi

@@ -12,10 +12,6 @@ DATA=$BUILD/data
 chmod 755 "$WORK"
 fail=0
 
-# Row r (0-based) of the pane, as characters.
-row() { e2e_screen | sed -n "$(($1 + 1))p"; }
-# len characters of row r from column c (0-based), by characters not bytes.
-cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
 
 # Waits up to 5 s for text anywhere on the pane.
 waitfor() {
@@ -23,7 +19,7 @@ waitfor() {
     echo "timed out waiting for: $1"; e2e_screen; return 1
 }
 expect_cells() {   # row col text
-    local got; got=$(cells "$1" "$2" "${#3}")
+    local got; got=$(e2e_cells "$1" "$2" "${#3}")
     if [ "$got" != "$3" ]; then
         echo "FAIL: row $1 col $2: expected '$3', got '$got'"; fail=1
     fi
@@ -79,10 +75,10 @@ expect_cells 24 0 " F1 for Help   F2 for Next Group   F3 for DCS Complement   F1
 expect_cells 7 0 "GROUP  1"
 expect_cells 12 0 "  1 "
 # the clock index is a number
-check grep -qE '^[0-9]+' <<<"$(cells 4 12 10)"
+check grep -qE '^[0-9]+' <<<"$(e2e_cells 4 12 10)"
 
 # --- receive frequency of channel 1 ----------------------------------------
-split=$(cells 6 39 8)
+split=$(e2e_cells 6 39 8)
 e2e_keys Right Right Right Right
 e2e_keys -l "146.52"
 e2e_keys Enter
@@ -92,7 +88,7 @@ expect_cells 12 17 "146.52000"
 # cell shows the value the entry set
 e2e_keys Right Space
 sleep 0.3
-tx=$(cells 12 27 9)
+tx=$(e2e_cells 12 27 9)
 want=$(python3 -c "s='$split'.strip(); print('%9.5f' % (146.52 + (0.0 if s.startswith('Simplex') else float(s.split('M')[0]))))")
 if [ "$tx" != "$want" ]; then echo "FAIL: transmit '$tx', expected '$want'"; fail=1; fi
 

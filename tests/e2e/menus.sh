@@ -11,11 +11,6 @@ e2e_setup "$BUILD"
 E2E_TERM=xterm-256color   # mouse reports are injected
 fail=0
 
-# len characters of row r from column c (0-based), by characters not bytes.
-cells() {
-    e2e_screen | sed -n "$(($1 + 1))p" |
-        python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"
-}
 waitfor() {
     e2e_wait_for "$1" 5 && return 0
     e2e_fail "timed out waiting for: $1"; fail=1; return 1
@@ -39,16 +34,16 @@ e2e_keys Enter
 waitfor "F10 for Menus" || exit 1
 
 # The clock: hh:mm:ss at column 70 of the bar, moving on.
-first=$(cells 0 70 8)
+first=$(e2e_cells 0 70 8)
 [[ "$first" =~ ^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$ ]] || { e2e_fail "no clock: '$first'"; fail=1; }
 sleep 1.2
-[ "$(cells 0 70 8)" != "$first" ] || { e2e_fail "the clock stands still at $first"; fail=1; }
+[ "$(e2e_cells 0 70 8)" != "$first" ] || { e2e_fail "the clock stands still at $first"; fail=1; }
 
 # Alt+C opens Common under its title; Right moves on; from the last title
 # Right wraps to Files; Esc closes and the status line comes back.
 e2e_keys M-c
 waitfor "Hardware"
-[ "$(cells 1 7 1)" = "┌" ] || { e2e_fail "Common's pull-down is not under its title"; fail=1; }
+[ "$(e2e_cells 1 7 1)" = "┌" ] || { e2e_fail "Common's pull-down is not under its title"; fail=1; }
 e2e_keys Right
 waitfor "ANI"
 gone "Hardware"
@@ -87,9 +82,9 @@ waitfor "│ custome».zr5 │"
 e2e_keys Enter
 gone "<Path>"
 # The header names the file now current (its end, when it is long).
-for _ in $(seq 100); do [[ "$(cells 4 66 14)" == *2024.zr5 ]] && break; sleep 0.05; done
-[[ "$(cells 4 66 14)" == *2024.zr5 ]] ||
-    { e2e_fail "the long-named file was not opened: header shows '$(cells 4 66 14)'"; fail=1; }
+for _ in $(seq 100); do [[ "$(e2e_cells 4 66 14)" == *2024.zr5 ]] && break; sleep 0.05; done
+[[ "$(e2e_cells 4 66 14)" == *2024.zr5 ]] ||
+    { e2e_fail "the long-named file was not opened: header shows '$(e2e_cells 4 66 14)'"; fail=1; }
 
 # Quit with Alt+F, X.
 e2e_keys M-f

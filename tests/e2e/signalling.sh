@@ -11,8 +11,6 @@ e2e_setup "$BUILD"
 DATA=$BUILD/data
 fail=0
 
-row() { e2e_screen | sed -n "$(($1 + 1))p"; }
-cells() { row "$1" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
 waitfor() {
     e2e_wait_for "$1" 5 && return 0
     e2e_fail "timed out waiting for: $1"; fail=1; return 1
@@ -24,7 +22,7 @@ gone() {
 expect_cells() {   # row col text
     local got
     for _ in $(seq 40); do
-        got=$(cells "$1" "$2" "${#3}")
+        got=$(e2e_cells "$1" "$2" "${#3}")
         [ "$got" = "$3" ] && return 0
         sleep 0.05
     done

@@ -87,6 +87,10 @@ e2e_wait_pane() {
 # Line N (1-based) of the window.
 e2e_line() { e2e_screen | sed -n "$1p"; }
 
+# LEN characters of row ROW from column COL (both 0-based), counted in
+# characters, not bytes: frame pieces take several bytes in UTF-8.
+e2e_cells() { e2e_line "$(($1 + 1))" | python3 -c "import sys; s=sys.stdin.read().rstrip('\\n'); print(s[$2:$2+$3])"; }
+
 e2e_done() {
     if [ "$E2E_FAILED" -ne 0 ]; then exit 1; fi
     echo "PASS"
