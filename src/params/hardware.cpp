@@ -244,8 +244,14 @@ double Hardware::decodeSynth(const unsigned char* group, bool rx, int code) cons
     int64_t a = (b + c1 + c2 + 3) * 64 + 8 + (c2 * 8 + c1);
     int64_t n = a * 8 + layout::get(group, synthF);
     double g = (double)(n * stepOf(code)) / 100000.0;
-    if (!rx) return g;
-    return injection ? g - firstIf : g + firstIf;
+    double f = !rx ? g : injection ? g - firstIf : g + firstIf;
+    // A damaged word can decode to a frequency (0.0 MHz, for one) that
+    // would be written back as the empty word; it reads as the empty word
+    // does, so a file read and written once stays as written.
+    unsigned char again[synthGroupSize] = {};
+    encodeSynth(f, rx, code, again);
+    if (layout::getBE(again, synthN, 2) == 0) return bandDefaultFreq();
+    return f;
 }
 
 void Hardware::dispParams() {

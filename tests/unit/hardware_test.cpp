@@ -344,3 +344,32 @@ TEST_F(HardwareTest, HeaderValues) {
 }
 
 } // namespace
+
+TEST_F(HardwareTest, DamagedWordThatWouldBeWrittenEmptyReadsAsBandDefault) {
+    // High-side injection: a receive word whose oscillator equals the first
+    // IF decodes to 0.0 MHz, which is written as the empty word.
+    hardware.band = 1;
+    hardware.setDefaults(1);
+    hardware.injection = 1;
+    unsigned char g[6] = {};
+    hardware.encodeSynth(hardware.firstIf, false, 0, g);
+    ASSERT_NE(g[4] | g[5], 0);
+    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, true, 0), 450.0);
+}
+
+TEST_F(HardwareTest, DamagedReceiveFrequencyReachesAFixedPointAfterOneSave) {
+    hardware.band = 1;
+    hardware.setDefaults(1);
+    hardware.injection = 1;
+    format(img);
+    // Channel 1's receive group (record at 768, synthesizer bytes from 6).
+    unsigned char g[6] = {};
+    hardware.encodeSynth(hardware.firstIf, false, 0, g);
+    for (int i : {0, 1, 2, 4, 5}) img[768 + 6 + i] = g[i];
+    extract(img);
+    format(img);
+    std::vector<unsigned char> first(img, img + imageSize);
+    extract(img);
+    format(img);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), img)) << "the second save differs from the first";
+}
