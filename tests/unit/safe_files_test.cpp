@@ -362,7 +362,7 @@ TEST(SettingsSwapped, TheUntrustedFileIsNeverRead) {
             }
         });
         int hostileLoads = 0;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             platform::loadSettings(nullptr);
             hostileLoads += platform::settings().lpt[0] == "|touch owned";
         }
