@@ -331,8 +331,8 @@ void SafeWriter::discard() {
 
 // The file a save replaces: links followed one by one, each only where it
 // may be trusted.
-bool SafeWriter::resolve(const std::string& name) {
-    std::string path = findFile(name);
+bool SafeWriter::resolve(const std::string& start) {
+    std::string path = start;
     for (int hops = 0;; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) {
@@ -395,11 +395,11 @@ bool SafeWriter::makeTemp(unsigned mode) {
     return true;
 }
 
-bool SafeWriter::open(const std::string& name, unsigned newMode) {
+bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming) {
     discard();
     err = 0;
     refused = SaveRefusal::None;
-    if (!resolve(name)) return false;
+    if (!resolve(naming == Naming::AnyCase ? findFile(name) : name)) return false;
     std::string dir = dirOf(target);
     dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {

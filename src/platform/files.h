@@ -123,6 +123,12 @@ enum class SaveRefusal {
     NoTemp,        // the new file could not be made beside the target
 };
 
+// How a save finds the file a name means.
+enum class Naming {
+    AnyCase,   // as findFile() does: an existing file of another case is the same file
+    Exact,     // the name as it stands
+};
+
 // Writing a file in one piece: the data goes to a new file beside the
 // target, which replaces the target only once everything is on the disk.
 // Until then, and whenever anything fails, the old file stays as it was.
@@ -147,7 +153,7 @@ public:
     // False when the target may not be replaced or the new file cannot be
     // made. A file that does not exist yet gets `newMode` less the umask;
     // one that exists keeps its permission bits.
-    bool open(const std::string& target, unsigned newMode = 0666);
+    bool open(const std::string& target, unsigned newMode = 0666, Naming naming = Naming::AnyCase);
     // Bytes written (fewer than n after a failure).
     std::size_t write(const void* data, std::size_t n);
     // Flushes, replaces the target and makes the rename durable; false
@@ -160,7 +166,7 @@ public:
 
 private:
     void discard();
-    bool resolve(const std::string& name);
+    bool resolve(const std::string& start);
     bool makeTemp(unsigned mode);
     int fd = -1;
     int dirFd = -1;

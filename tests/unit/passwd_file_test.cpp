@@ -88,4 +88,13 @@ TEST_F(PasswdFileTest, ANewFileIsTheOwnersOnlyAndAnExistingOneKeepsItsMode) {
     EXPECT_EQ(text.find("password = old"), std::string::npos);
 }
 
+// The settings are looked for by their exact name, so the tool writes the
+// file named, not one whose name differs only in case.
+TEST_F(PasswdFileTest, TheNameIsTakenAsItStands) {
+    { std::ofstream("QM57.INI") << "sound = off\n"; }
+    ASSERT_EQ(setPassword("qm57.ini"), 0);
+    EXPECT_EQ(TempDir::readText("QM57.INI"), "sound = off\n");
+    EXPECT_EQ(TempDir::readText("qm57.ini").rfind("password = $argon2", 0), 0u);
+}
+
 } // namespace

@@ -100,7 +100,7 @@ int writeInto(const std::string& path, const std::string& line) {
     if (!replaced) out += line + "\n";
 
     platform::SafeWriter w;
-    if (!w.open(path, 0600) || w.write(out.data(), out.size()) != out.size() || !w.commit()) {
+    if (!w.open(path, 0600, platform::Naming::Exact) || w.write(out.data(), out.size()) != out.size() || !w.commit()) {
         int e = w.error() ? w.error() : EIO;
         std::fprintf(stderr, "qm57-passwd: cannot write %s: %s\n", path.c_str(), std::strerror(e));
         return 1;
