@@ -293,20 +293,31 @@ std::string baseOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A link may be followed where the kernel's protection of shared
-// directories would let it be: the link is ours, or its directory is not
-// both sticky and writable by all, or the directory's owner made the link.
-bool linkTrusted(const std::string& link, const struct stat& linkSt) {
-    if (linkSt.st_uid == ::geteuid()) return true;
-    int dfd = ::open(dirOf(link).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return false;
-    struct stat dst;
-    bool known = ::fstat(dfd, &dst) == 0;
+// Whether directory `dir` is shared (sticky and writable by all), with its
+// owner: 1 shared, 0 not shared, -1 when it cannot be told.
+int sharedDir(const std::string& dir, uid_t& owner) {
+    int dfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return -1;
+    struct stat st;
+    bool known = ::fstat(dfd, &st) == 0;
     ::close(dfd);
-    if (!known) return false;
-    bool shared = (dst.st_mode & S_ISVTX) && (dst.st_mode & S_IWOTH);
-    return !shared || linkSt.st_uid == dst.st_uid;
+    if (!known) return -1;
+    owner = st.st_uid;
+    return (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH) ? 1 : 0;
 }
+
+// What a user may do with another's entry in a directory, as the kernel's
+// protection of shared directories has it: anything where the directory
+// is not shared, or the entry is the user's own or the directory owner's.
+bool entryTrusted(const std::string& dir, uid_t entryOwner) {
+    if (entryOwner == ::geteuid()) return true;
+    uid_t owner = 0;
+    int shared = sharedDir(dir, owner);
+    return shared == 0 || (shared == 1 && entryOwner == owner);
+}
+
+// A link may be followed where that protection would let it be.
+bool linkTrusted(const std::string& link, const struct stat& linkSt) { return entryTrusted(dirOf(link), linkSt.st_uid); }
 
 std::string readLink(const std::string& link) {
     std::vector<char> buf(PATH_MAX);
@@ -316,6 +327,17 @@ std::string readLink(const std::string& link) {
 }
 
 } // namespace
+
+bool mayFollowLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    return linkTrusted(path, st);
+}
+
+bool mayWriteIntoFile(const std::string& path, int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && entryTrusted(dirOf(fullPath(path)), st.st_uid);
+}
 
 SafeWriter::~SafeWriter() { discard(); }
 

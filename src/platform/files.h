@@ -123,6 +123,17 @@ enum class SaveRefusal {
     NoTemp,        // the new file could not be made beside the target
 };
 
+// The rules of shared directories (sticky and writable by all, as /tmp),
+// kept whatever the kernel's own protections are set to.
+// True when `path` is no link, or a link that may be followed: the user's
+// own, or one in a directory that is not shared, or one of the directory's
+// owner.
+bool mayFollowLink(const std::string& path);
+// True when the regular file open at `fd` (opened by `path`) may be
+// written into as found: it is the user's own, or its directory is not
+// shared, or it belongs to the directory's owner.
+bool mayWriteIntoFile(const std::string& path, int fd);
+
 // How a save finds the file a name means.
 enum class Naming {
     AnyCase,   // as findFile() does: an existing file of another case is the same file

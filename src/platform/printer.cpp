@@ -90,6 +90,10 @@ int Printer::openDestination(const std::string& destination) {
     // a character device or a regular file: a pipe or a directory of that
     // name is refused. A file is emptied only once it is known to be one.
     isDevice = isDevicePath(dest);
+    if (!isDevice && !mayFollowLink(dest)) {
+        message = "Cannot open the printer " + dest + ": it is another user's link in a shared directory";
+        return -1;
+    }
     int flags = O_WRONLY | (isDevice ? 0 : O_CREAT);
     for (;;) {
         OpenedFile f = openFile(dest, flags, FileKind::RegularOrDevice);
@@ -108,6 +112,12 @@ int Printer::openDestination(const std::string& destination) {
     }
     struct stat st;
     isDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    if (!isDevice && !mayWriteIntoFile(dest, fd)) {
+        ::close(fd);
+        fd = -1;
+        message = "Cannot open the printer " + dest + ": it is another user's file in a shared directory";
+        return -1;
+    }
     if (!isDevice && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);

@@ -112,6 +112,51 @@ TEST(SaveThroughALink, EveryLinkOfAChainIsChecked) {
     EXPECT_EQ(TempDir::read("victim.zr5"), Bytes(30, 0x11));
 }
 
+// A printer destination that is a file, in a shared directory: another
+// user's link or file there is neither followed nor written into (it would
+// take the report, or overwrite the file the link leads to).
+TEST(PrinterFileInASharedDirectory, IsTakenOnlyWhereASaveWouldBe) {
+    OtherUser nobody;
+    if (!nobody.usable()) GTEST_SKIP() << "needs root to give files to another user";
+    struct Case {
+        const char* what;
+        bool link, ofOther, taken;
+    } cases[] = {
+        {"another user's link", true, true, false},
+        {"another user's file", false, true, false},
+        {"our own link", true, false, true},
+        {"our own file", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir home(false);
+        TempDir::write(home.file("mine.txt"), Bytes(20, 'm'));
+        TempDir shared;
+        ASSERT_EQ(chmod(shared.path.c_str(), 01777), 0);
+        if (c.link) {
+            ASSERT_EQ(symlink(home.file("mine.txt").c_str(), "report.txt"), 0);
+        } else {
+            TempDir::write("report.txt", Bytes(20, 'o'));
+            chmod("report.txt", 0666);
+        }
+        if (c.ofOther) { ASSERT_EQ(lchown("report.txt", nobody.uid, nobody.gid), 0); }
+        platform::Printer p;
+        int r = p.openDestination(shared.file("report.txt"));
+        if (r == 1) {
+            p.puts("REPORT\n");
+            p.close();
+        }
+        EXPECT_EQ(r == 1, c.taken) << p.error();
+        std::string got = TempDir::readText(c.link ? home.file("mine.txt") : "report.txt");
+        if (c.taken) {
+            EXPECT_EQ(got, "REPORT\r\n");
+        } else {
+            EXPECT_EQ(got, std::string(20, c.link ? 'm' : 'o'));
+            EXPECT_NE(p.error().find("another user's"), std::string::npos) << p.error();
+        }
+    }
+}
+
 // ---- files the user may not write ----
 
 TEST(SaveOverAReadOnlyFile, IsRefusedAndTheFileKept) {
