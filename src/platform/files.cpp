@@ -317,10 +317,13 @@ bool entryTrusted(const std::string& dir, uid_t entryOwner) {
 }
 
 // A link may be followed where that protection would let it be.
-bool linkTrusted(const std::string& link, const struct stat& linkSt) { return entryTrusted(dirOf(link), linkSt.st_uid); }
+bool linkTrusted(const std::string& link, const struct stat& linkSt) {
+    return entryTrusted(dirOf(link), linkSt.st_uid);
+}
 
 std::string readLink(const std::string& link) {
     std::vector<char> buf(PATH_MAX);
+    errno = 0;
     ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
     if (n <= 0 || (std::size_t)n >= buf.size()) return "";
     return std::string(buf.data(), (std::size_t)n);
