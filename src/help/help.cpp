@@ -11,10 +11,6 @@
 #include "platform/keytable.h"
 #include "platform/video.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +29,6 @@ void notice(int row, int col, const char* attrs, const char* text) {
     n.wait();
 }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::string dirOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -53,19 +44,8 @@ std::string baseOf(const std::string& path) {
 // case), else, for a bare name, the one shipped with the program.
 std::string findHelpFile(const std::string& name) {
     std::string found = platform::findFile(name);
-    if (exists(found)) return found;
+    if (platform::isRegularFile(found)) return found;
     return name.find('/') == std::string::npos ? platform::dataFile(name) : "";
-}
-
-bool olderThan(const struct stat& a, const struct stat& b) {
-    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec < b.st_mtim.tv_sec;
-    return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
-}
-
-std::string homeDir() {
-    if (const char* h = getenv("HOME"); h && *h) return h;
-    if (passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "";
 }
 
 // One piece of a line: up to 60 characters, ending at the line's end (the
@@ -93,12 +73,13 @@ int topicOf(const char* piece) {
 }
 
 // One index line for every topic of the help file, from its start.
-bool writeIndex(FILE* help, FILE* out) {
+std::string indexText(FILE* help) {
     rewind(help);
+    std::string text;
     char piece[Help::PieceLen + 1];
     while (readPiece(help, piece))
-        if (piece[0] == '\\' && fprintf(out, "%d, %ld\n", topicOf(piece), ftell(help)) < 0) return false;
-    return fflush(out) == 0 && !ferror(out);
+        if (piece[0] == '\\') text += std::to_string(topicOf(piece)) + ", " + std::to_string(ftell(help)) + "\n";
+    return text;
 }
 
 void putText(int row, int col, const char* s, uint8_t attr) {
@@ -116,17 +97,14 @@ std::string besideIndex(const std::string& helpPath) {
 // of the help file's full path, so that two help files never share an
 // index); "" when neither can be written.
 std::string indexPlace(const std::string& helpPath) {
-    if (access(dirOf(helpPath).c_str(), W_OK) == 0) return besideIndex(helpPath);
-    std::string home = homeDir();
+    if (platform::dirWritable(dirOf(helpPath))) return besideIndex(helpPath);
+    std::string home = platform::homeDir();
     if (home.empty()) return "";
     std::string cache = home + "/.cache";
-    mkdir(cache.c_str(), 0755);
+    platform::makeDir(cache, 0755);
     cache += "/qm57";
-    mkdir(cache.c_str(), 0755);
-    if (access(cache.c_str(), W_OK) != 0) return "";
-    char* full = realpath(helpPath.c_str(), nullptr);
-    std::string key = full ? full : helpPath;
-    free(full);
+    if (!platform::makeDir(cache, 0755) || !platform::dirWritable(cache)) return "";
+    std::string key = platform::fullPath(helpPath);
     uint32_t h = 2166136261u;   // FNV-1a of the full path
     for (unsigned char c : key) h = (h ^ c) * 16777619u;
     char tag[16];
@@ -157,7 +135,7 @@ void Help::open() {
         return;
     }
     helpName = path;
-    helpFile = fopen(path.c_str(), "rb");
+    helpFile = platform::openReadStream(path);
     if (!helpFile) {
         notice(10, 25, fixedAttrs, "Problem opening the help file");
         return;
@@ -167,23 +145,22 @@ void Help::open() {
     // beside a read-only help file, or one in the cache); otherwise it is
     // built where it may be written.
     std::string beside = besideIndex(path);
-    struct stat hs;
-    bool known = stat(path.c_str(), &hs) == 0;
+    long long helpTime = platform::modifiedAt(path);
     auto fresh = [&](const std::string& name) {
-        struct stat is;
-        return known && !name.empty() && stat(name.c_str(), &is) == 0 && !olderThan(is, hs);
+        return helpTime >= 0 && !name.empty() && platform::modifiedAt(name) >= helpTime;
     };
     indexName = fresh(beside) ? beside : indexPlace(path);
     if (indexName.empty()) {
         // Nowhere to keep an index (a read-only help file and no cache
         // directory): one for this run only.
         indexFile = tmpfile();
-        if (indexFile && writeIndex(helpFile, indexFile)) {
+        std::string text = indexText(helpFile);
+        if (indexFile && fwrite(text.data(), 1, text.size(), indexFile) == text.size() && fflush(indexFile) == 0) {
             rewind(indexFile);
             return;
         }
     } else if (fresh(indexName) || make_new_indx(indexName.c_str()) == 1) {
-        indexFile = fopen(indexName.c_str(), "r");
+        indexFile = platform::openReadStream(indexName);
         if (!indexFile) notice(10, 25, fixedAttrs, "Cannot open help files");
         return;
     }
@@ -198,19 +175,15 @@ int Help::make_new_indx(const char* name) {
     zNotice building(11, 30, fixedAttrs, "Building Help\nPlease wait", 0);
     platform::backend().present();
 
-    // Written beside the final name and renamed over it when complete, so
-    // that an interrupted build never leaves a short index that looks
-    // newer than the help file.
-    std::string tmp = std::string(name) + "." + std::to_string(getpid()) + ".tmp";
-    FILE* out = fopen(tmp.c_str(), "w");
-    if (!out) {
+    // Written whole and put in place at the end, so that an interrupted
+    // build never leaves a short index that looks newer than the help file.
+    platform::SafeWriter out;
+    if (!out.open(name)) {
         notice(10, 25, fixedAttrs, "Can't create Help Index");
         return -1;
     }
-    bool ok = writeIndex(helpFile, out);
-    ok = fclose(out) == 0 && ok && rename(tmp.c_str(), name) == 0;
-    if (!ok) {
-        unlink(tmp.c_str());
+    std::string text = indexText(helpFile);
+    if (out.write(text.data(), text.size()) != text.size() || !out.commit()) {
         notice(10, 25, fixedAttrs, "Can't create Help Index");
         return -1;
     }

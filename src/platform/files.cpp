@@ -5,9 +5,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <cctype>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -123,23 +127,54 @@ std::string dataFile(const std::string& name) {
     return "";
 }
 
+OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned mode) {
+    OpenedFile r;
+    for (;;) {
+        r.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
+        if (r.fd >= 0) break;
+        if (errno == EINTR) continue;
+        r.error = errno;
+        if (errno == ENOENT || errno == ENOTDIR) r.result = OpenResult::Missing;
+        else if (errno == ELOOP && (flags & O_NOFOLLOW)) r.result = OpenResult::IsLink;
+        else if (errno == EISDIR) r.result = OpenResult::WrongKind;
+        else r.result = OpenResult::Failed;
+        return r;
+    }
+    struct stat st;
+    if (::fstat(r.fd, &st) != 0) {
+        r.error = errno;
+        ::close(r.fd);
+        r.fd = -1;
+        return r;
+    }
+    bool fits = S_ISREG(st.st_mode) || (kind == FileKind::RegularOrDevice && S_ISCHR(st.st_mode));
+    if (!fits) {
+        ::close(r.fd);
+        r.fd = -1;
+        r.result = OpenResult::WrongKind;
+        return r;
+    }
+    if (S_ISREG(st.st_mode)) ::fcntl(r.fd, F_SETFL, ::fcntl(r.fd, F_GETFL) & ~O_NONBLOCK);
+    r.result = OpenResult::Opened;
+    return r;
+}
+
 int openRead(const std::string& name) {
     std::string path = findFile(name);
     for (;;) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR) continue;
-            if (deviceError(errno, false, fileDrive) == ceRetry) continue;
-            return -1;
-        }
-        struct stat st;
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return -1;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return fd;
+        OpenedFile f = openFile(path, O_RDONLY);
+        if (f.result == OpenResult::Opened) return f.fd;
+        if (f.result == OpenResult::Failed && deviceError(f.error, false, fileDrive) == ceRetry) continue;
+        return -1;
     }
+}
+
+std::FILE* openReadStream(const std::string& name) {
+    int fd = openRead(name);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 std::size_t readAll(int fd, void* buf, std::size_t n) {
@@ -161,50 +196,282 @@ void closeFile(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+bool nameExists(const std::string& name) { return exists(name); }
+
+bool isRegularFile(const std::string& name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long long modifiedAt(const std::string& name) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+bool dirWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK) == 0; }
+
+bool makeDir(const std::string& dir, unsigned mode) {
+    ::mkdir(dir.c_str(), (mode_t)mode);
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string fullPath(const std::string& name) {
+    char* full = ::realpath(name.c_str(), nullptr);
+    std::string out = full ? full : name;
+    std::free(full);
+    return out;
+}
+
+std::string homeDir() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
+namespace detail {
+bool namedTempsOnly = false;
+}
+
+namespace {
+
+constexpr char tempMark[] = ".qm57-";
+constexpr std::size_t tagLength = 6;
+constexpr int maxLinkHops = 40;
+constexpr long staleSeconds = 60;
+
+// Six letters or digits that nobody can guess.
+std::string randomTag() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[tagLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != (ssize_t)sizeof bytes) {
+        static unsigned long counter = 0;
+        unsigned long x = (unsigned long)::time(nullptr) ^ ((unsigned long)::getpid() << 16) ^ ++counter * 2654435761u;
+        for (unsigned char& b : bytes) b = (unsigned char)(x >>= 5);
+    }
+    std::string tag;
+    for (unsigned char b : bytes) tag += alphabet[b % (sizeof alphabet - 1)];
+    return tag;
+}
+
+std::string tempNameFor(const std::string& base) { return "." + base + tempMark + randomTag(); }
+
+bool isTempNameOf(const char* entry, const std::string& base) {
+    std::string prefix = "." + base + tempMark;
+    std::size_t len = std::strlen(entry);
+    if (len != prefix.size() + tagLength || std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+    for (std::size_t i = prefix.size(); i < len; ++i)
+        if (!std::isalnum((unsigned char)entry[i])) return false;
+    return true;
+}
+
+// Temporary files of earlier saves of `base` that a kill or a crash left
+// behind: only the user's own regular files of exactly that pattern, and
+// only once they are too old to belong to a save still running.
+void removeStaleTemps(int dirFd, const std::string& base) {
+    int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* d = ::fdopendir(listFd);
+    if (!d) {
+        ::close(listFd);
+        return;
+    }
+    std::time_t now = std::time(nullptr);
+    while (dirent* e = ::readdir(d)) {
+        if (!isTempNameOf(e->d_name, base)) continue;
+        struct stat st;
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || now - st.st_mtime <= staleSeconds) continue;
+        ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
+std::string baseOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether directory `dir` is shared (sticky and writable by all), with its
+// owner: 1 shared, 0 not shared, -1 when it cannot be told.
+int sharedDir(const std::string& dir, uid_t& owner) {
+    int dfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return -1;
+    struct stat st;
+    bool known = ::fstat(dfd, &st) == 0;
+    ::close(dfd);
+    if (!known) return -1;
+    owner = st.st_uid;
+    return (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH) ? 1 : 0;
+}
+
+// What a user may do with another's entry in a directory, as the kernel's
+// protection of shared directories has it: anything where the directory
+// is not shared, or the entry is the user's own or the directory owner's.
+bool entryTrusted(const std::string& dir, uid_t entryOwner) {
+    if (entryOwner == ::geteuid()) return true;
+    uid_t owner = 0;
+    int shared = sharedDir(dir, owner);
+    return shared == 0 || (shared == 1 && entryOwner == owner);
+}
+
+// A link may be followed where that protection would let it be.
+bool linkTrusted(const std::string& link, const struct stat& linkSt) {
+    return entryTrusted(dirOf(link), linkSt.st_uid);
+}
+
+std::string readLink(const std::string& link) {
+    std::vector<char> buf(PATH_MAX);
+    errno = 0;
+    ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
+    if (n <= 0 || (std::size_t)n >= buf.size()) return "";
+    return std::string(buf.data(), (std::size_t)n);
+}
+
+} // namespace
+
+bool mayFollowLink(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    return linkTrusted(path, st);
+}
+
+bool mayWriteIntoFile(const std::string& path, int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && entryTrusted(dirOf(fullPath(path)), st.st_uid);
+}
+
 SafeWriter::~SafeWriter() { discard(); }
 
 void SafeWriter::discard() {
     if (fd >= 0) ::close(fd);
     fd = -1;
-    if (!temp.empty()) ::unlink(temp.c_str());
+    if (!temp.empty() && dirFd >= 0) ::unlinkat(dirFd, temp.c_str(), 0);
     temp.clear();
+    if (dirFd >= 0) ::close(dirFd);
+    dirFd = -1;
+    unnamed = false;
 }
 
-bool SafeWriter::open(const std::string& name) {
-    discard();
-    err = 0;
-    target = findFile(name);
-    // Saving through a link replaces the file it points to, not the link.
-    struct stat st;
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) {
-        err = EISDIR; // a directory or a device is never replaced
+// The file a save replaces: links followed one by one, each only where it
+// may be trusted.
+bool SafeWriter::resolve(const std::string& start) {
+    std::string path = start;
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                err = errno;
+                return false;
+            }
+            break; // a new file
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (hops == maxLinkHops) {
+            err = ELOOP;
+            return false;
+        }
+        if (!linkTrusted(path, st)) {
+            err = EACCES;
+            refused = SaveRefusal::ForeignLink;
+            return false;
+        }
+        std::string to = readLink(path);
+        if (to.empty()) {
+            err = errno ? errno : EINVAL;
+            return false;
+        }
+        std::string dir = dirOf(path);
+        path = to[0] == '/' ? to : (dir == "/" ? "" : dir) + "/" + to;
+    }
+    target = path;
+    base = baseOf(path);
+    return true;
+}
+
+bool SafeWriter::makeTemp(unsigned mode) {
+    bool named = detail::namedTempsOnly;
+    for (int tries = 0;; ++tries) {
+        if (named) {
+            temp = tempNameFor(base);
+            fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } else {
+            fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        }
+        if (fd >= 0) break;
+        int e = errno;
+        if (named) temp.clear();
+        if (e == EINTR || (named && e == EEXIST && tries < 100)) continue;
+        if (!named && (e == EOPNOTSUPP || e == EISDIR || e == EINVAL)) {
+            named = true; // no unnamed files on this file system
+            continue;
+        }
+        err = e;
+        if (deviceError(e, true, fileDrive) == ceRetry) {
+            err = 0;
+            continue;
+        }
+        refused = SaveRefusal::NoTemp;
         return false;
     }
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    std::size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    unnamed = !named;
+    ::fchmod(fd, (mode_t)mode);
+    return true;
+}
+
+bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming) {
+    discard();
+    err = 0;
+    refused = SaveRefusal::None;
+    if (!resolve(naming == Naming::AnyCase ? findFile(name) : name)) return false;
     std::string dir = dirOf(target);
-    for (;;) {
-        std::string pattern = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back(0);
-        fd = ::mkstemp(buf.data());
-        if (fd >= 0) {
-            temp = buf.data();
-            break;
-        }
-        if (errno == EINTR) continue;
+    dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
         err = errno;
-        if (deviceError(errno, true, fileDrive) == ceRetry) continue;
         return false;
     }
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, existed ? st.st_mode & 07777 : 0666 & ~mask);
+    mode_t mode = (mode_t)newMode & 0777 & ~mask;
+    struct stat st;
+    if (::fstatat(dirFd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            err = S_ISLNK(st.st_mode) ? ELOOP : EISDIR; // a directory or a device is never replaced
+            refused = SaveRefusal::NotAFile;
+            discard();
+            return false;
+        }
+        // The file is replaced only when the user may write it: asked by
+        // opening it for writing (never truncating), on the file itself.
+        int probe;
+        for (;;) {
+            probe = ::openat(dirFd, base.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (probe >= 0) break;
+            int e = errno;
+            if (e == EINTR) continue;
+            err = e;
+            if (e == EACCES || e == EPERM) refused = SaveRefusal::ReadOnly;
+            else if (deviceError(e, true, fileDrive) == ceRetry) continue;
+            discard();
+            return false;
+        }
+        bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(probe);
+        if (!regular) {
+            err = EISDIR;
+            refused = SaveRefusal::NotAFile;
+            discard();
+            return false;
+        }
+        mode = st.st_mode & 0777;
+    }
+    removeStaleTemps(dirFd, base);
+    err = 0;
+    if (!makeTemp(mode)) {
+        discard();
+        return false;
+    }
     return true;
 }
 
@@ -226,29 +493,41 @@ std::size_t SafeWriter::write(const void* data, std::size_t n) {
 
 bool SafeWriter::commit() {
     if (fd < 0) return false;
-    while (!err && ::fsync(fd) != 0)
-        if (errno != EINTR && deviceError(errno, true, fileDrive) != ceRetry) err = errno;
+    while (!err && ::fsync(fd) != 0) {
+        int e = errno;
+        if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
+    }
+    // An unnamed file gets a name of its own beside the target first: the
+    // rename below then replaces the target in one step.
+    for (int tries = 0; !err && unnamed && temp.empty(); ++tries) {
+        std::string name = tempNameFor(base);
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        int r = ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (r != 0 && errno == ENOENT) r = ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH);
+        int e = errno;
+        if (r == 0) temp = name;
+        else if (e != EINTR && !(e == EEXIST && tries < 100) && deviceError(e, true, fileDrive) != ceRetry) err = e;
+    }
     int closed = ::close(fd);
     fd = -1;
     if (!err && closed != 0) err = errno;
-    while (!err && ::rename(temp.c_str(), target.c_str()) != 0)
-        if (errno != EINTR && deviceError(errno, true, fileDrive) != ceRetry) err = errno;
+    while (!err && ::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) {
+        int e = errno;
+        if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
+    }
     if (err) {
         discard();
         return false;
     }
     temp.clear();
-    int dfd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    ::fsync(dirFd);
+    discard();
     return true;
 }
 
-bool writeFileSafely(const std::string& name, const void* data, std::size_t n) {
+bool writeFileSafely(const std::string& name, const void* data, std::size_t n, unsigned newMode) {
     SafeWriter w;
-    return w.open(name) && w.write(data, n) == n && w.commit();
+    return w.open(name, newMode) && w.write(data, n) == n && w.commit();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // box, and saving that never damages the file already there.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -51,17 +52,108 @@ std::string findFile(const std::string& name);
 // directory beside a program run from its build tree; "" when none has it.
 std::string dataFile(const std::string& name);
 
+// What a file opened by name must be.
+enum class FileKind {
+    Regular,           // a regular file
+    RegularOrDevice,   // a regular file or a character device (a printer)
+};
+
+// How opening a file by name ended.
+enum class OpenResult {
+    Opened,
+    Missing,     // no such file (or a directory of its name is missing)
+    WrongKind,   // a directory, a pipe, a socket or a device where a file was expected
+    IsLink,      // a symbolic link where the file itself was required
+    Failed,      // any other system error
+};
+
+struct OpenedFile {
+    int fd = -1;
+    OpenResult result = OpenResult::Failed;
+    int error = 0;   // the system error when Failed or Missing
+};
+
+// The one way a file is opened by name: never waiting on a pipe or a
+// device (the open does not block), never passed to a program the process
+// starts, never made the controlling terminal, and checked on its
+// descriptor to be of `kind` before anything is read or written. `flags`
+// are the open flags (O_RDONLY, O_WRONLY, O_CREAT, O_NOFOLLOW ...); a
+// regular file is handed back blocking, a device stays non-blocking.
+OpenedFile openFile(const std::string& path, int flags, FileKind kind = FileKind::Regular,
+                    unsigned mode = 0666);
+
 // Opens a regular file for reading (never a device or a pipe, which could
-// hang the program); -1 when it cannot be opened.
+// hang the program); -1 when it cannot be opened. The name is matched as
+// findFile() does.
 int openRead(const std::string& name);
+// The same as a stream for reading; null when it cannot be opened.
+std::FILE* openReadStream(const std::string& name);
 // Reads up to n bytes, across short reads; device errors go to the
 // handler. Returns the bytes read.
 std::size_t readAll(int fd, void* buf, std::size_t n);
 void closeFile(int fd);
 
-// Writing a file in one piece: the data goes to a temporary file beside the
+// Questions about names, asked without opening anything.
+// True when something (a file, a directory, a link, even a dangling one)
+// has this name.
+bool nameExists(const std::string& name);
+// True when `name` is a regular file (a link is followed).
+bool isRegularFile(const std::string& name);
+// The last modification of the regular file `name` in nanoseconds since
+// the epoch; -1 when it is no regular file.
+long long modifiedAt(const std::string& name);
+// True when the process may create files in directory `dir`.
+bool dirWritable(const std::string& dir);
+// Makes directory `dir` (mode before the umask) unless it exists; true
+// when it is a directory afterwards.
+bool makeDir(const std::string& dir, unsigned mode);
+// The absolute path of `name` with every link resolved; `name` itself
+// when it cannot be resolved.
+std::string fullPath(const std::string& name);
+// The user's home directory ($HOME, else the password database); "" when
+// neither tells.
+std::string homeDir();
+
+// Why a save could not begin.
+enum class SaveRefusal {
+    None,
+    ForeignLink,   // another user's link in a shared (sticky, world-writable) directory
+    ReadOnly,      // the file there may not be written by this user
+    NotAFile,      // a directory, a pipe or a device has the name
+    NoTemp,        // the new file could not be made beside the target
+};
+
+// The rules of shared directories (sticky and writable by all, as /tmp),
+// kept whatever the kernel's own protections are set to.
+// True when `path` is no link, or a link that may be followed: the user's
+// own, or one in a directory that is not shared, or one of the directory's
+// owner.
+bool mayFollowLink(const std::string& path);
+// True when the regular file open at `fd` (opened by `path`) may be
+// written into as found: it is the user's own, or its directory is not
+// shared, or it belongs to the directory's owner.
+bool mayWriteIntoFile(const std::string& path, int fd);
+
+// How a save finds the file a name means.
+enum class Naming {
+    AnyCase,   // as findFile() does: an existing file of another case is the same file
+    Exact,     // the name as it stands
+};
+
+// Writing a file in one piece: the data goes to a new file beside the
 // target, which replaces the target only once everything is on the disk.
 // Until then, and whenever anything fails, the old file stays as it was.
+//
+// The new file has no name while it is written where the file system
+// allows that, so a process killed in the middle leaves nothing behind;
+// elsewhere it is named ".NAME.qm57-XXXXXX", made exclusively (never
+// through a link), and a later save of the same file removes such files of
+// the user that are over a minute old.
+//
+// A link at the target is followed only where it may be trusted: it is the
+// user's own, or its directory is not both sticky and writable by all, or
+// the link belongs to the directory's owner. A target the user may not
+// write is never replaced.
 class SafeWriter {
 public:
     SafeWriter() = default;
@@ -69,8 +161,10 @@ public:
     SafeWriter& operator=(const SafeWriter&) = delete;
     ~SafeWriter(); // an unfinished file is removed
 
-    // False when the temporary file cannot be created.
-    bool open(const std::string& target);
+    // False when the target may not be replaced or the new file cannot be
+    // made. A file that does not exist yet gets `newMode` less the umask;
+    // one that exists keeps its permission bits.
+    bool open(const std::string& target, unsigned newMode = 0666, Naming naming = Naming::AnyCase);
     // Bytes written (fewer than n after a failure).
     std::size_t write(const void* data, std::size_t n);
     // Flushes, replaces the target and makes the rename durable; false
@@ -78,15 +172,28 @@ public:
     bool commit();
     // The system error of the first failure, 0 when none.
     int error() const { return err; }
+    // Why open() refused, None when it did not.
+    SaveRefusal refusal() const { return refused; }
 
 private:
     void discard();
+    bool resolve(const std::string& start);
+    bool makeTemp(unsigned mode);
     int fd = -1;
+    int dirFd = -1;
     int err = 0;
-    std::string target, temp;
+    bool unnamed = false;
+    SaveRefusal refused = SaveRefusal::None;
+    std::string target, base, temp;
 };
 
 // Writes a whole small file the same safe way; false on any failure.
-bool writeFileSafely(const std::string& name, const void* data, std::size_t n);
+bool writeFileSafely(const std::string& name, const void* data, std::size_t n, unsigned newMode = 0666);
+
+namespace detail {
+// Set to make SafeWriter use named temporary files even where unnamed ones
+// are possible (as on file systems without them).
+extern bool namedTempsOnly;
+} // namespace detail
 
 } // namespace platform

@@ -26,11 +26,9 @@ constexpr int BusyMs = 10000;
 // device.
 int axFor(bool isDevice) { return isDevice ? 0x8100 : 0x0100; }
 
-bool isDevicePath(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode);
-    return path.compare(0, 5, "/dev/") == 0;
-}
+// A destination under /dev/ is a device: one that is missing is a printer
+// switched off, never a file to create there.
+bool isDevicePath(const std::string& path) { return path.compare(0, 5, "/dev/") == 0; }
 
 int printerErrorCode(int err, bool isDevice) {
     if (isDevice) {
@@ -88,15 +86,44 @@ int Printer::openDestination(const std::string& destination) {
         message = "No printer destination is set";
         return -1;
     }
+    // Opened once, without waiting, and taken only when the descriptor is
+    // a character device or a regular file: a pipe or a directory of that
+    // name is refused. A file is emptied only once it is known to be one.
     isDevice = isDevicePath(dest);
-    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (isDevice ? O_NONBLOCK : O_CREAT | O_TRUNC);
-    while ((fd = ::open(dest.c_str(), flags, 0666)) < 0) {
-        int err = errno;
-        if (err == EINTR) continue;
-        if (!deviceError(err)) {
-            if (!cancelled()) message = "Cannot open the printer " + dest + ": " + strerror(err);
+    if (!isDevice && !mayFollowLink(dest)) {
+        message = "Cannot open the printer " + dest + ": it is another user's link in a shared directory";
+        return -1;
+    }
+    int flags = O_WRONLY | (isDevice ? 0 : O_CREAT);
+    for (;;) {
+        OpenedFile f = openFile(dest, flags, FileKind::RegularOrDevice);
+        if (f.result == OpenResult::Opened) {
+            fd = f.fd;
+            break;
+        }
+        if (f.result == OpenResult::WrongKind) {
+            message = "Cannot open the printer " + dest + ": it is neither a device nor a file";
+            return -1;
+        }
+        if (!deviceError(f.error)) {
+            if (!cancelled()) message = "Cannot open the printer " + dest + ": " + strerror(f.error);
             return cancelled() ? 0 : -1;
         }
+    }
+    struct stat st;
+    isDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+    if (!isDevice && !mayWriteIntoFile(dest, fd)) {
+        ::close(fd);
+        fd = -1;
+        message = "Cannot open the printer " + dest + ": it is another user's file in a shared directory";
+        return -1;
+    }
+    if (!isDevice && ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        fd = -1;
+        message = "Cannot open the printer " + dest + ": " + strerror(err);
+        return -1;
     }
     return 1;
 }

@@ -1,5 +1,8 @@
 #include "platform/settings.h"
 
+#include "platform/files.h"
+
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,16 +94,13 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
     return "unknown setting '" + key + "'";
 }
 
-// The first of the three places that holds a file.
-std::string findFile() {
-    std::string places[3] = {"qm57.ini", "", "/etc/qm57/qm57.ini"};
+// The three places, in the order they are looked at.
+void places(std::string out[3]) {
+    out[0] = "qm57.ini";
+    out[1].clear();
+    out[2] = "/etc/qm57/qm57.ini";
     if (const char* home = std::getenv("HOME"); home && *home)
-        places[1] = std::string(home) + "/.config/qm57/qm57.ini";
-    for (const auto& p : places) {
-        struct stat st;
-        if (!p.empty() && stat(p.c_str(), &st) == 0) return p;
-    }
-    return "";
+        out[1] = std::string(home) + "/.config/qm57/qm57.ini";
 }
 
 } // namespace
@@ -148,34 +148,58 @@ int parseSettings(const std::string& text, const std::string& name, Settings& ou
 int loadSettings(std::string* problems) {
     if (problems) problems->clear();
     current = Settings{};
-    std::string path = findFile();
+    // Each place is opened once, and everything below is decided on that
+    // descriptor: a name swapped between the checks and the reading could
+    // otherwise hand over another user's file (and its printer commands).
+    // The name must be the file itself, not a link to one.
+    std::string where[3];
+    places(where);
+    std::string path;
+    OpenedFile f;
+    for (const std::string& p : where) {
+        if (p.empty()) continue;
+        f = openFile(p, O_RDONLY | O_NOFOLLOW);
+        if (f.result != OpenResult::Missing) {
+            path = p;
+            break;
+        }
+    }
     if (path.empty()) return 1;
     Report rep{problems, path};
-
+    switch (f.result) {
+    case OpenResult::Opened: break;
+    case OpenResult::IsLink: rep.add(0, "is a symbolic link, ignored (name the file itself)"); return -1;
+    case OpenResult::WrongKind: rep.add(0, "not a regular file, ignored"); return -1;
+    default: rep.add(0, std::string("cannot be read: ") + std::strerror(f.error)); return -1;
+    }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        closeFile(f.fd);
         rep.add(0, "not a regular file, ignored");
         return -1;
     }
     // The file names the printer commands the program runs: take it only
     // from its owner (or root) and only when nobody else may change it.
     if ((st.st_uid != getuid() && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        closeFile(f.fd);
         rep.add(0, "may be changed by other users, ignored (chmod go-w, or own it)");
-        return -1;
-    }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        rep.add(0, std::string("cannot be read: ") + std::strerror(errno));
         return -1;
     }
     std::string text;
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && (long)text.size() < MaxFile)
-        text.append(buf, n);
-    bool truncated = (long)text.size() >= MaxFile;
-    std::fclose(f);
-    if (truncated) {
+    ssize_t n;
+    while ((long)text.size() < MaxFile && (n = read(f.fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            closeFile(f.fd);
+            rep.add(0, std::string("cannot be read: ") + std::strerror(e));
+            return -1;
+        }
+        text.append(buf, (size_t)n);
+    }
+    closeFile(f.fd);
+    if ((long)text.size() >= MaxFile) {
         text.resize(MaxFile);
         rep.add(0, "file too large, only its start is read");
     }

@@ -14,8 +14,6 @@
 
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 // Each command offers the mask the user last typed in its dialog.
 char saveMask[13] = "*.zr5";
@@ -44,7 +42,7 @@ void discSave() {
     if (!chooseFile(save_atr, 0, saveMask, name)) return;
     // DOS names: an existing file of another case is the same file.
     std::string target = platform::findFile(name);
-    if (::access(target.c_str(), F_OK) == 0) {
+    if (platform::nameExists(target)) {
         std::string question = "***   WARNING   ***\n<" + name + "> exists! Overwrite?";
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <iterator>
 #include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -43,17 +45,27 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n) {
 }
 
 // Temporary files cannot be made while this is not 0, as on a file system
-// mounted read-only; each attempt is counted.
+// mounted read-only; each attempt is counted. The writer makes its new file
+// with openat, unnamed (O_TMPFILE) or exclusively (O_EXCL).
 static int failTemps = 0;
 static int tempAttempts = 0;
 
-extern "C" int mkstemp(char* pattern) {
-    ++tempAttempts;
-    if (failTemps) {
-        errno = failTemps;
-        return -1;
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = va_arg(ap, mode_t);
+        va_end(ap);
     }
-    return ::mkostemp(pattern, 0);
+    if ((flags & O_TMPFILE) == O_TMPFILE || (flags & O_EXCL)) {
+        ++tempAttempts;
+        if (failTemps) {
+            errno = failTemps;
+            return -1;
+        }
+    }
+    return (int)::syscall(SYS_openat, dirfd, path, flags, mode);
 }
 
 namespace keys = platform::keys;

@@ -6,8 +6,10 @@
 // The password is typed twice without echo. It is five characters; QM57
 // compares letters without regard to case, so it is kept in upper case.
 // Only a libsodium hash of it is stored.
+#include "platform/files.h"
+
+#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,7 +17,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -57,21 +58,30 @@ bool normalise(std::string& pw) {
     return true;
 }
 
-// Puts the line into the file in place of any password line there, through
-// a temporary file renamed over it.
+// Reads the whole file at path into text; false with errno set when it
+// cannot be read. A missing file reads as empty.
+bool readExisting(const std::string& path, std::string& text) {
+    platform::OpenedFile f = platform::openFile(path, O_RDONLY);
+    if (f.result == platform::OpenResult::Missing) return true;
+    if (f.result != platform::OpenResult::Opened) {
+        errno = f.result == platform::OpenResult::WrongKind ? EINVAL : f.error;
+        return false;
+    }
+    char buf[4096];
+    std::size_t n;
+    while ((n = platform::readAll(f.fd, buf, sizeof buf)) > 0) text.append(buf, n);
+    platform::closeFile(f.fd);
+    return true;
+}
+
+// Puts the line into the file in place of any password line there; the
+// file is replaced in one piece. A new file is readable by its owner only
+// (it holds the password hash); an existing one keeps its mode.
 int writeInto(const std::string& path, const std::string& line) {
     std::string text, out;
-    struct stat st{};
-    bool exists = stat(path.c_str(), &st) == 0;
-    if (exists) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "qm57-passwd: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-            return 1;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
+    if (!readExisting(path, text)) {
+        std::fprintf(stderr, "qm57-passwd: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return 1;
     }
     bool replaced = false;
     std::istringstream lines(text);
@@ -89,15 +99,10 @@ int writeInto(const std::string& path, const std::string& line) {
     }
     if (!replaced) out += line + "\n";
 
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size() && std::fflush(f) == 0 &&
-              fsync(fileno(f)) == 0;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok) chmod(tmp.c_str(), exists ? (st.st_mode & 0755) : 0644);
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "qm57-passwd: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        std::remove(tmp.c_str());
+    platform::SafeWriter w;
+    if (!w.open(path, 0600, platform::Naming::Exact) || w.write(out.data(), out.size()) != out.size() || !w.commit()) {
+        int e = w.error() ? w.error() : EIO;
+        std::fprintf(stderr, "qm57-passwd: cannot write %s: %s\n", path.c_str(), std::strerror(e));
         return 1;
     }
     return 0;
