@@ -16,7 +16,8 @@ void wipe(void* p, std::size_t n);
 void wipeUsedStack();
 
 // Makes the process not dumpable for the rest of the run: no core file,
-// and no other process of the user may trace it or read its memory.
+// and the user's other processes cannot trace it or read its memory (the
+// superuser's still can).
 void protectSecrets();
 
 // An allocator that wipes every block before it gives it back, for queues
