@@ -16,6 +16,10 @@ import re
 import sys
 
 MaxStride = 64
+Chunk = 16 << 20
+Overlap = 4096
+# Larger mappings are reservations (a sanitizer's shadow), not data.
+MaxRegion = 1 << 30
 
 
 def pattern(text):
@@ -38,6 +42,17 @@ def regions(pid):
             yield lo, hi, name
 
 
+def chunks(mem, lo, hi):
+    """The region in pieces of Chunk bytes, each with the start of the next."""
+    for at in range(lo, hi, Chunk):
+        try:
+            mem.seek(at)
+            data = mem.read(min(Chunk + Overlap, hi - at))
+        except OSError:
+            continue
+        yield at, data
+
+
 def main():
     pid, text, control = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
     patterns = [pattern(text.lower()), pattern(text.upper())]
@@ -50,17 +65,17 @@ def main():
         return 2
     with mem:
         for lo, hi, name in regions(pid):
-            try:
-                mem.seek(lo)
-                data = mem.read(hi - lo)
-            except OSError:
+            if hi - lo > MaxRegion:
                 continue
-            control_seen = control_seen or control in data
-            for p in patterns:
-                for m in p.finditer(data):
-                    found += 1
-                    if found <= 20:
-                        print(f"{lo + m.start():#x} {name or '[anon]'}: {m.group()!r}")
+            for at, data in chunks(mem, lo, hi):
+                control_seen = control_seen or control in data
+                for p in patterns:
+                    for m in p.finditer(data):
+                        if m.start() >= Chunk:
+                            continue   # the overlap: the next chunk has it
+                        found += 1
+                        if found <= 20:
+                            print(f"{at + m.start():#x} {name or '[anon]'}: {m.group()!r}")
     if found:
         print(f"{found} copies of the typed text")
         return 1
