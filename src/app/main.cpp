@@ -4,14 +4,13 @@
 #include "app/globals.h"
 #include "app/qm57.h"
 #include "help/help.h"
+#include "platform/dir.h"
+#include "platform/secret.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
-
-#include <sodium.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <climits>
@@ -23,6 +22,9 @@
 namespace {
 
 platform::Terminal terminal;
+
+// The descriptors of standard input and output.
+constexpr int StdIn = 0, StdOut = 1;
 
 constexpr size_t PasswordLength = 5;
 
@@ -96,13 +98,11 @@ int readNumber(const char* s) {
     return int(negative ? -v : v);
 }
 
-// The manufacturer password is typed on the plain console, one "*" per key.
-// Every key counts (there is no editing); Enter ends. The typed text, upper
-// case, is checked against the installation's hash as a whole.
-int askPassword() {
-    std::fputs("Enter password ", stdout);
-    std::fflush(stdout);
-    char typed[PasswordLength + 1] = {};
+// Reads the keys up to Enter, one "*" per key, into typed (upper case).
+// Every key counts (there is no editing). False when they cannot be the
+// password. Kept out of line: its frame lies below the caller's, where
+// the caller's stack wipe reaches it.
+[[gnu::noinline]] bool readPassword(char (&typed)[PasswordLength + 1]) {
     size_t count = 0;
     bool failed = false;
     for (;;) {
@@ -116,10 +116,25 @@ int askPassword() {
         else failed = true;
         ++count;
     }
+    return !failed && count == PasswordLength;
+}
+
+// The manufacturer password is typed on the plain console; Enter ends. The
+// typed text is checked against the installation's hash as a whole. Then
+// every copy of the keys goes: the text, the key events the queues kept,
+// and what the reading and the check left on the stack (the raw bytes
+// read, the hash's state).
+int askPassword() {
+    std::fputs("Enter password ", stdout);
+    std::fflush(stdout);
+    char typed[PasswordLength + 1] = {};
+    bool ok = readPassword(typed) && platform::passwordMatches(typed, PasswordLength);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    bool ok = !failed && count == PasswordLength && platform::passwordMatches(typed, PasswordLength);
-    sodium_memzero(typed, sizeof typed);
+    platform::wipe(typed, sizeof typed);
+    zEQ.wipeTakenKeys();
+    terminal.wipeTakenKeys();
+    platform::wipeUsedStack();
     return ok ? 0 : -1;
 }
 
@@ -137,6 +152,12 @@ void showDosBoxWarning() {
 bool isOption(const char* arg) {
     if (arg[0] == '-') return true;
     return arg[0] == '/' && !std::strchr(arg + 1, '/') && !std::strchr(arg, '.');
+}
+
+bool asksForPassword(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (isOption(argv[i]) && std::tolower((unsigned char)argv[i][1]) == 'm') return true;
+    return false;
 }
 
 void readCommandLine(int argc, char** argv) {
@@ -174,10 +195,10 @@ void readCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (char* cwd = getcwd(nullptr, 0)) {
-        startDir = cwd;
-        std::free(cwd);
-    }
+    // Before the first key is read: keys typed ahead of the prompt are the
+    // password too.
+    if (asksForPassword(argc, argv)) platform::protectSecrets();
+    startDir = platform::currentDir();
 
     std::string problems;
     platform::loadSettings(&problems);
@@ -185,7 +206,7 @@ int main(int argc, char** argv) {
     platform::setSoundEnabled(platform::settings().sound);
 
     std::string why;
-    if (terminal.open(STDIN_FILENO, STDOUT_FILENO, &why) != 0) {
+    if (terminal.open(StdIn, StdOut, &why) != 0) {
         std::fprintf(stderr, "qm57: %s\n", why.c_str());
         return 2;
     }
@@ -198,5 +219,5 @@ int main(int argc, char** argv) {
     }
 
     releaseTerminal();
-    return chdir(startDir.c_str()) == 0 ? 0 : 1;
+    return platform::changeDir(startDir) ? 0 : 1;
 }

@@ -325,4 +325,15 @@ TermInput KeyDecoder::take() {
     return in;
 }
 
+void KeyDecoder::wipeTaken() {
+    // The queue's blocks keep taken inputs until they are given back: move
+    // what waits into fresh ones and let the old ones go, wiped.
+    decltype(out) waiting(out.begin(), out.end());
+    out.swap(waiting);
+    // Earlier sequences past the end of the one being read, and the last
+    // multi-byte character.
+    wipe(pending.data() + pending.size(), pending.capacity() - pending.size());
+    if (utf8Left == 0) utf8 = 0;
+}
+
 } // namespace platform

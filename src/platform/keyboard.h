@@ -7,6 +7,8 @@
 // the Esc key once EscDelayMs pass with nothing after it; Esc followed at
 // once by a letter or digit is Alt with that key.
 #pragma once
+#include "platform/secret.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -44,6 +46,9 @@ public:
 
     bool empty() const { return out.empty(); }
     TermInput take();
+    // Wipes what the decoder still holds of input already taken (a typed
+    // password); input not yet taken, and a sequence being read, stay.
+    void wipeTaken();
 
 private:
     enum Match { None, Prefix, Exact };
@@ -62,7 +67,7 @@ private:
     int utf8Left = 0;
     int buttons = 0;
     int pressedOff = 0;         // buttons pressed outside the page
-    std::deque<TermInput> out;
+    std::deque<TermInput, WipingAllocator<TermInput>> out;
 };
 
 } // namespace platform

@@ -385,6 +385,13 @@ uint8_t Terminal::shiftState() {
     return keyBuf.empty() ? 0 : keyBuf.front().shift;
 }
 
+void Terminal::wipeTakenKeys() {
+    decoder.wipeTaken();
+    // The buffer's blocks keep taken keys until they are given back.
+    decltype(keyBuf) waiting(keyBuf.begin(), keyBuf.end());
+    keyBuf.swap(waiting);
+}
+
 void Terminal::keyFlush() {
     pump();
     keyBuf.clear();

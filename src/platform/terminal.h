@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/secret.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 
@@ -33,6 +34,9 @@ public:
     // Safe to call more than once; the destructor and exit() call it too.
     void close();
     bool isOpen() const { return inFd >= 0; }
+    // Wipes every copy kept of keys already taken (a typed password) from
+    // the decoder and the key buffer; keys not yet taken stay.
+    void wipeTakenKeys();
 
     // Backend
     bool keyPeek(uint16_t& key) override;
@@ -73,7 +77,7 @@ private:
     termios savedModes{};
     std::string termName;
     KeyDecoder decoder;
-    std::deque<KeyIn> keyBuf;
+    std::deque<KeyIn, WipingAllocator<KeyIn>> keyBuf;
     std::deque<MouseState> mouseQueue;
     MouseState mouse;
     bool breakFlag = false;

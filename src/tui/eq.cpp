@@ -193,3 +193,8 @@ void zEventQueue::flush(event_t mask) {
     }
     if (mask & BREAK_EVENT) breakReady = 0;
 }
+
+void zEventQueue::wipeTakenKeys() {
+    if (!keyReady) keyEvent.set(NO_EVENT, 0, 0, 0, 0);
+    if (!putbackType) putbackEvent.set(NO_EVENT, 0, 0, 0, 0);
+}

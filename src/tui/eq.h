@@ -24,6 +24,9 @@ public:
     // Keeps a copy of e for the next get; -1 on success, 0 if the slot is taken.
     int putback(zEvent& e);
     void flush(event_t mask);
+    // Clears what the slots keep of key events already taken (a typed
+    // password); a key not yet taken stays.
+    void wipeTakenKeys();
     int mevent();
     // Starts the countdown (BIOS ticks, 18.2 a second); gives the previous count.
     unsigned long set_timer(unsigned long ticks);

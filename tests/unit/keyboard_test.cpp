@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 using platform::KeyDecoder;
@@ -139,6 +140,33 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStillDecodes) {
     d.feed("H", 1, 30);
     ASSERT_FALSE(d.empty());
     EXPECT_EQ(d.take().key, CtrlHome);
+}
+
+// Wiping what was taken (a typed password) keeps what was not: keys not
+// yet taken, and a sequence or a character whose bytes are still arriving.
+TEST(KeyDecoder, WipingTakenInputKeepsWhatWaits) {
+    struct Case {
+        const char* before;   // fed, then its first input taken
+        const char* after;    // fed after the wipe
+        std::vector<uint16_t> rest;
+    };
+    const Case cases[] = {
+        {"ab", "", {0x3062}},
+        {"a\x1b[1;5", "H", {CtrlHome}},
+        {"a\xc3", "\xa9", {0x0082}},
+        {"a\xe2\x96", "\x91", {0x00B0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.before) + c.after));
+        KeyDecoder d;
+        d.feed(c.before, std::strlen(c.before), 1000);
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d.take().key, 0x1E61);
+        d.wipeTaken();
+        std::vector<uint16_t> got;
+        for (const TermInput& in : decode(d, c.after)) got.push_back(in.key);
+        EXPECT_EQ(got, c.rest);
+    }
 }
 
 // Unknown sequences vanish whole; the keys around them survive.

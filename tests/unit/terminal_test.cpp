@@ -135,6 +135,17 @@ TEST_F(TerminalOnPty, InputLeftWaitingDoesNotEndEveryWait) {
     EXPECT_EQ(y, 9 * 8);
 }
 
+// Wiping the keys a password took leaves the keys typed after it.
+TEST_F(TerminalOnPty, WipingTakenKeysKeepsTheKeysTypedAhead) {
+    pty.type("ab\x1b[1;5H");
+    settle();
+    EXPECT_EQ(term.keyRead(), 0x1E61);
+    term.wipeTakenKeys();
+    EXPECT_EQ(term.keyRead(), 0x3062);
+    EXPECT_EQ(term.keyRead(), keys::CtrlHome);
+    EXPECT_EQ(term.keyRead(), 0);
+}
+
 TEST_F(TerminalOnPty, LoneEscArrivesAfterItsDelay) {
     pty.type("\x1b");
     settle();
