@@ -12,6 +12,20 @@ e2e_setup "$BUILD_DIR"
 DISPLAY_LEFT="0,0,0,0,1"   # alternate screen, any-motion and SGR mouse, button mouse off; cursor shown
 DISPLAY_FORMAT='#{alternate_on},#{mouse_any_flag},#{mouse_sgr_flag},#{mouse_button_flag},#{cursor_flag}'
 
+# --- SIGINT is the break key while qm57 holds the terminal ---
+e2e_start "bash -c 'echo \$\$ > pid; exec \"$QM57\"'"
+e2e_wait_file "$WORK/pid" || e2e_fail "[INT] qm57 did not start"
+if e2e_wait_for "Press Any Key"; then
+    kill -INT "$(cat "$WORK/pid")"
+    sleep 0.3
+    kill -0 "$(cat "$WORK/pid")" 2>/dev/null || e2e_fail "[INT] SIGINT ended the program"
+    e2e_screen | grep -qF "Press Any Key" || e2e_fail "[INT] the notice went away"
+    e2e_wait_pane '#{alternate_on},#{mouse_sgr_flag}' "1,1" || e2e_fail "[INT] display left"
+else
+    e2e_fail "[INT] no notice"
+fi
+kill -TERM "$(cat "$WORK/pid")" 2>/dev/null
+
 # --- every ending signal gives the terminal back ---
 for sig in USR1 USR2 ALRM VTALRM PROF XCPU XFSZ IO STKFLT PWR SYS TERM HUP QUIT \
            SEGV ABRT BUS FPE ILL TRAP RTMIN RTMIN+5 RTMAX; do
