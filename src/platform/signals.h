@@ -21,8 +21,9 @@
 // repaints every cell (takeContinue). While the process is in the
 // background the terminal belongs to another job: it is left alone.
 //
-// The handlers only write(), tcsetattr(), ioctl() and close(); the list is
-// fixed-size storage that they read and never allocate.
+// The handlers make only async-signal-safe calls (write, tcsetattr, ioctl,
+// close, sigaction, raise); the list is fixed-size storage that they read
+// and never allocate.
 //
 // A handler that must do more before the process ends (writing unsaved
 // edits to a rescue file on SIGHUP/SIGTERM) cannot do it in the handler:
