@@ -1,5 +1,7 @@
 #include "platform/serial.h"
 
+#include "platform/signals.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/serial.h>
@@ -82,6 +84,18 @@ int SerialPort::open(const std::string& path) {
     fd_ = fd;
     locked_ = true;
     exclusive_ = ::ioctl(fd, TIOCEXCL) == 0;
+    // Every byte sent waits for its echo: a USB adapter that holds received
+    // bytes back for its latency timer (16 ms on some) would slow a download
+    // many times over. Asked for low latency where the driver knows it.
+    serial_struct ss{};
+    lowLatencySet_ = false;
+    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        lowLatencySet_ = ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
+    }
+    // From here on, whatever ends the program gives the device back.
+    signals::install();
+    registered_ = signals::addPort(fd, saved_, lowLatencySet_);
 
     termios t = saved_;
     ::cfmakeraw(&t);
@@ -103,15 +117,6 @@ int SerialPort::open(const std::string& path) {
     // DTR and RTS power the lead. A pseudo-terminal has no modem lines.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIS, &lines);
-    // Every byte sent waits for its echo: a USB adapter that holds received
-    // bytes back for its latency timer (16 ms on some) would slow a download
-    // many times over. Asked for low latency where the driver knows it.
-    serial_struct ss{};
-    lowLatencySet_ = false;
-    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0 && !(ss.flags & ASYNC_LOW_LATENCY)) {
-        ss.flags |= ASYNC_LOW_LATENCY;
-        lowLatencySet_ = ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
-    }
     // What arrived before the port was ours belongs to nobody.
     ::tcflush(fd, TCIFLUSH);
     serial_icounter_struct ic{};
@@ -132,6 +137,9 @@ void SerialPort::close() {
     }
     if (exclusive_) (void)::ioctl(fd_, TIOCNXCL);
     if (locked_) ::flock(fd_, LOCK_UN);
+    // Off the list only once the device has its settings back.
+    if (registered_) signals::removePort(fd_);
+    registered_ = false;
     ::close(fd_);
     fd_ = -1;
     locked_ = exclusive_ = false;

@@ -4,7 +4,8 @@
 //
 // Any terminal device works: a built-in UART (/dev/ttyS0), a USB adapter
 // (/dev/ttyUSB0) or a pseudo-terminal. The settings the device had are put
-// back when it is closed.
+// back when it is closed, and by any signal that ends the program while it
+// is open (the port is on the signals' restore list from open to close).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,6 +61,7 @@ private:
     bool locked_ = false;
     bool exclusive_ = false;
     bool lowLatencySet_ = false;   // to be cleared again on close
+    bool registered_ = false;      // on the signals' restore list
     termios saved_{};
     std::string path_, problem_;
 

@@ -1,8 +1,35 @@
-// Signals while the program holds the terminal. Ctrl-C sent as SIGINT is
-// the break key; a window change asks for a redraw. SIGTERM, SIGHUP,
-// SIGQUIT and the crashing signals give the terminal back in the state it
-// was found in (modes and screen), then end the process as the signal would.
-// SIGPIPE is ignored: a write to a printer command that ended fails instead.
+// Signals, and the restore list: everything the program changes outside
+// itself registers here with the state it found, so that whatever ends the
+// process gives it back.
+//
+// - The terminal: its saved modes, and the bytes that leave the full-screen
+//   display (mouse reporting off, attributes reset, cursor shown, the normal
+//   screen back).
+// - Each open serial port: its descriptor and the settings it had; put
+//   back (at once, not after draining) and the port closed.
+//
+// Every signal whose default action ends the process (TERM, HUP, QUIT,
+// USR1, USR2, ALRM, VTALRM, PROF, XCPU, XFSZ, IO, STKFLT, PWR, SYS, the
+// real-time signals and the crashing ones) runs the whole list and then
+// ends the process as the signal would. SIGINT is the break key while the
+// program holds the terminal, and ends it like the others when it does
+// not. SIGPIPE is ignored: a write to a printer command that ended fails
+// instead. A window change asks for a redraw.
+//
+// SIGTSTP (and SIGTTIN/SIGTTOU) gives the terminal back and stops the
+// process; after SIGCONT the terminal backend takes the terminal again and
+// repaints every cell (takeContinue). While the process is in the
+// background the terminal belongs to another job: it is left alone.
+//
+// The handlers make only async-signal-safe calls (write, tcsetattr, ioctl,
+// close, sigaction, raise); the list is fixed-size storage that they read
+// and never allocate.
+//
+// A handler that must do more before the process ends (writing unsaved
+// edits to a rescue file on SIGHUP/SIGTERM) cannot do it in the handler:
+// it would record the signal, wake the main loop through the wake-up pipe
+// as the break key does, and the main loop would write the file and then
+// call endAs() with that signal.
 #pragma once
 #include <cstddef>
 #include <termios.h>
@@ -11,19 +38,33 @@ namespace platform::signals {
 
 // Installs the handlers (once) and the wake-up pipe.
 void install();
-// What a fatal signal restores: the saved modes of modesFd, after writing
-// to outFd the bytes that leave the full-screen display. Bytes are copied.
+
+// The terminal's entry: the saved modes of modesFd, after writing to outFd
+// the bytes that leave the full-screen display. Bytes are copied. While it
+// is set, the program holds the terminal (SIGINT is the break key).
 void setRestore(int modesFd, const termios& modes, int outFd, const char* bytes, size_t n);
 // The terminal is given back already: a fatal signal only ends the process.
 void clearRestore();
-// Runs the restore now (what a fatal signal does before it ends us).
+
+// A serial port's entry: the settings the device had before the port set
+// it up, and whether its driver's low-latency flag is to be cleared again.
+// False when the list is full (the port works, unprotected).
+constexpr int MaxPorts = 8;
+bool addPort(int fd, const termios& saved, bool clearLowLatency);
+void removePort(int fd);
+
+// Runs the whole list now (what an ending signal does): the terminal given
+// back and every registered port restored and closed.
 void restoreNow();
+// Runs the list, then ends the process as sig would with its default action.
+[[noreturn]] void endAs(int sig);
 
 // Read end of the pipe the handlers write to, so a poll() wakes on them.
 int wakeFd();
 void drainWake();
-// True once after a SIGINT / SIGWINCH.
+// True once after a SIGINT / SIGWINCH / continue after a stop.
 bool takeInterrupt();
 bool takeResize();
+bool takeContinue();
 
 } // namespace platform::signals

@@ -95,12 +95,12 @@ int Terminal::open(int in, int out, std::string* why) {
 
     // Raw input: every key reaches us as bytes, Ctrl-C and Ctrl-Z included.
     // Output processing stays on for the plain console text.
-    termios raw = savedModes;
-    raw.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP);
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(inFd, TCSADRAIN, &raw);
+    rawModes = savedModes;
+    rawModes.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP);
+    rawModes.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    rawModes.c_cc[VMIN] = 1;
+    rawModes.c_cc[VTIME] = 0;
+    tcsetattr(inFd, TCSADRAIN, &rawModes);
 
     startMs = steadyMs();
     lastPresentMs = startMs;
@@ -251,8 +251,19 @@ void Terminal::placeCursor() {
     if (want) wmove(stdscr, v.cursorRow(), v.cursorCol());
 }
 
+// A stop gave the terminal back (modes, normal screen, mouse reporting
+// off). Raw input again, and a page that was shown comes back on a display
+// opened afresh, every cell sent: the screen may hold anything by now.
+// Taking the modes from the background stops us again until the shell
+// gives the terminal back to us.
+void Terminal::resume() {
+    tcsetattr(inFd, TCSADRAIN, &rawModes);
+    if (screenOn) closeScreen();
+}
+
 void Terminal::present() {
     if (!isOpen()) return;
+    if (signals::takeContinue()) resume();
     lastPresentMs = steadyMs();
     bool resized = signals::takeResize();
     const Video& v = video();
@@ -316,6 +327,10 @@ void Terminal::maybePresent() {
 void Terminal::pump() {
     if (!isOpen()) return;
     if (signals::takeInterrupt()) breakFlag = true;
+    if (signals::takeContinue()) {
+        resume();
+        present();
+    }
     maybePresent();
     char buf[4096];
     pollfd p{inFd, POLLIN, 0};

@@ -68,6 +68,7 @@ private:
     void closeScreen();
     void setupColours();
     void applyResize();
+    void resume();               // after a stop: the terminal taken again
     void drawAll();
     void drawCell(int row, int col, const Cell& cell);
     void placeCursor();
@@ -75,6 +76,7 @@ private:
 
     int inFd = -1, outFd = -1;
     termios savedModes{};
+    termios rawModes{};
     std::string termName;
     KeyDecoder decoder;
     std::deque<KeyIn, WipingAllocator<KeyIn>> keyBuf;
