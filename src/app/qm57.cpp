@@ -23,7 +23,7 @@
 #include "radio/filecmd.h"
 #include "radio/files.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "report/prnt.h"
 #include "signal/signal.h"
 #include "tui/eq.h"
@@ -88,12 +88,12 @@ Outcome dispatch(int code) {
         break;
     case 0x201:
         bandXchg = 0;
-        hardware.edit();
+        hardwareScreen.edit();
         // The hardware screen sets bandXchg when the user changed the band;
         // currFile then names that band's default file.
         if (bandXchg) {
             if (discRead(currFile)) {
-                extract(eepromData);
+                if (personality().extractImage()) cpuChange = 1;
                 channels.initGroup();
                 channels.title();
             } else {
@@ -103,24 +103,24 @@ Outcome dispatch(int code) {
         channels.drawMainPage();
         break;
     case 0x202:   // a dealer with a sub CPU fitted gets the short form
-        if ((privilege == 0 && option.subCpu != cpuNone ? option.edit_d() : option.edit()) != 0) return Rebuild;
+        if ((privilege == 0 && option.subCpu != cpuNone ? optionScreen.edit_d() : optionScreen.edit()) != 0) return Rebuild;
         break;
-    case 0x203: scan.edit(); break;
-    case 0x204: misc.psedit(); break;
+    case 0x203: scanScreen.edit(); break;
+    case 0x204: miscScreen.psedit(); break;
     case 0x205:
-        front.edit();
-        front.checkPri();
+        frontScreen.edit();
+        frontScreen.checkPri();
         break;
-    case 0x206: front.editKeyFunction(); break;
-    case 0x207: emergen.edit(); break;
-    case 0x208: mkt.edit(); break;
-    case 0x209: misc.edit(); break;
-    case 0x301: signalling.editAni(); break;
-    case 0x302: signalling.editDtmf(); break;
-    case 0x303: signalling.editDtmfC(); break;
-    case 0x304: signalling.editPage(); break;
-    case 0x305: signalling.edit2tone(); break;
-    case 0x306: signalling.edit2toneCd(); break;
+    case 0x206: frontScreen.editKeyFunction(); break;
+    case 0x207: emergenScreen.edit(); break;
+    case 0x208: mktScreen.edit(); break;
+    case 0x209: miscScreen.edit(); break;
+    case 0x301: signalScreen.editAni(); break;
+    case 0x302: signalScreen.editDtmf(); break;
+    case 0x303: signalScreen.editDtmfC(); break;
+    case 0x304: signalScreen.editPage(); break;
+    case 0x305: signalScreen.edit2tone(); break;
+    case 0x306: signalScreen.edit2toneCd(); break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
     case 0x501:

@@ -4,7 +4,7 @@
 #include "channels/channel.h"
 #include "platform/backend.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <chrono>
@@ -12,7 +12,7 @@
 
 void oneTimeStart() {
     channels.init();
-    if (discRead(currFile)) extract(eepromData);
+    if (discRead(currFile)) { if (personality().extractImage()) cpuChange = 1; }
     else currFile = "<NONE>";
     firstRun = 0;
     calibrateDelay();

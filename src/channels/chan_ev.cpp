@@ -135,7 +135,7 @@ void checkTx(Channel& c) {
     c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
     if (hardware.band == bandVhf)
         c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(&c.txFreq);
+    c.setFineTxData(channels, &c.txFreq);
 }
 
 int enterTx(Channel& c, int row, int col, int key) {
@@ -155,7 +155,7 @@ int enterRx(Channel& c, int row, int col, int key) {
     c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
     c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
                              (hardware.rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(&c.rxFreq);
+    c.setFineRxData(channels, &c.rxFreq);
     if (c.rxFreq != 0.0) {
         c.txFreq = c.rxFreq + misc.defaultSplit;
         checkTx(c);

@@ -7,7 +7,7 @@
 #include "platform/video.h"
 #include "radio/files.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 #include "tui/fselect.h"
 #include "tui/notice.h"
@@ -66,7 +66,7 @@ int discLoad() {
     std::string name;
     if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
     if (!discRead(name)) return cpuChange;
-    extract(eepromData);
+    if (personality().extractImage()) cpuChange = 1;
     if (cpuChange == 0) {
         channels.initGroup();
         channels.drawMainPage();

@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "params/misc.h"
 #include "platform/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/notice.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ int discRead(const char* name) {
 int discWrite(const char* name) {
     platform::SafeWriter out;
     if (!out.open(name)) return fileNotOpened;
-    format(eepromData);
+    personality().formatImage();
     unsigned char buf[dataFileSize];
     std::memcpy(buf, eepromData, imageSize);
     putSplit(buf + imageSize, misc.defaultSplit);

@@ -1,6 +1,6 @@
 // Data files: the memory image followed by the default split, 7304 bytes.
 #pragma once
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <cstddef>
 #include <string>

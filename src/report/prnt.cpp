@@ -7,7 +7,7 @@
 #include "channels/channel.h"
 #include "params/front.h"
 #include "params/hardware.h"
-#include "params/keyfunc.h"
+#include "core/keyfunc.h"
 #include "params/misc.h"
 #include "params/misc1.h"
 #include "params/mkt.h"
@@ -92,6 +92,8 @@ void printGeneral(Printer& out) {
     out.printf("     Power on condition:   %s\n", pwrOnText(misc.powerOnCond));
 }
 
+void printChdata(const Channel& ch, Printer& out, int n);
+
 void printChannelTable(Printer& out) {
     out.puts("\f\n\n");
     out.puts("     ");
@@ -109,7 +111,7 @@ void printChannelTable(Printer& out) {
             const Channel& ch = channels.channel[n - 1];
             if (!(ch.status & statusEnabled) || (ch.rxFreq == 0.0 && ch.txFreq == 0.0)) continue;
             out.printf("%3d ", n);
-            ch.printChdata(out, n);
+            printChdata(ch, out, n);
             out.puts("\n");
         }
         out.puts("\n\n");
@@ -117,66 +119,65 @@ void printChannelTable(Printer& out) {
     out.puts("\f\n\n");
 }
 
-} // namespace
-
-void Channel::printChdata(Printer& out, int n) const {
+// The report's line of a channel (number n) after its number.
+void printChdata(const Channel& ch, Printer& out, int n) {
     // The priority mark belongs to the group this channel is printed in.
     bool priority = false;
     for (int g = 0; g < maxGroups; ++g) {
         int first = channels.groupStart(g);
         if (n >= first && n < first + channels.groupSize[g]) priority = channels.groupPriority[g] == n;
     }
-    out.printf("%s%s%-8.8s %9.5f ", priority ? "P " : "- ", modeBits & 0x08 ? "N " : "W ", tag, rxFreq);
-    if (modeBits & 0x20) out.puts("---.----- ");
-    else out.printf("%9.5f ", txFreq);
+    out.printf("%s%s%-8.8s %9.5f ", priority ? "P " : "- ", ch.modeBits & 0x08 ? "N " : "W ", ch.tag, ch.rxFreq);
+    if (ch.modeBits & 0x20) out.puts("---.----- ");
+    else out.printf("%9.5f ", ch.txFreq);
 
-    unsigned dec = decTone & 0x7F, enc = encTone & 0x7F;
-    if (subAudio == subCtcss) out.printf("CTCSS %s %s ", toneText(subCtcss, dec), toneText(subCtcss, enc));
-    else if (subAudio == subDcs) out.printf("DCS     %s   %s ", toneText(subDcs, dec), toneText(subDcs, enc));
+    unsigned dec = ch.decTone & 0x7F, enc = ch.encTone & 0x7F;
+    if (ch.subAudio == subCtcss) out.printf("CTCSS %s %s ", toneText(subCtcss, dec), toneText(subCtcss, enc));
+    else if (ch.subAudio == subDcs) out.printf("DCS     %s   %s ", toneText(subDcs, dec), toneText(subDcs, enc));
     else out.puts("----- ----- ----- ");
 
-    out.printf("%s %s ", flag(decTone & 0x80), flag(encTone & 0x80));
-    out.printf("%s %s ", name(pwrStr, (modeBits >> 2) & 1), name(pwrLoStr, modeBits & 3u, "??"));
-    out.printf("%s ", name(scanStr, unsigned(scanMode())));
-    out.printf("%s ", flag(optionBits & 0x04));
-    out.printf("%s%d ", tuning[1] & 0x08 ? "-" : "+", tuning[1] & 0x07);
-    out.printf("%s %s %s ", flag(signalBits & 0x80), flag(modeBits & 0x10), name(lockStr, optionBits & 3u, "??"));
-    int c = code();
+    out.printf("%s %s ", flag(ch.decTone & 0x80), flag(ch.encTone & 0x80));
+    out.printf("%s %s ", name(pwrStr, (ch.modeBits >> 2) & 1), name(pwrLoStr, ch.modeBits & 3u, "??"));
+    out.printf("%s ", name(scanStr, unsigned(ch.scanMode())));
+    out.printf("%s ", flag(ch.optionBits & 0x04));
+    out.printf("%s%d ", ch.tuning[1] & 0x08 ? "-" : "+", ch.tuning[1] & 0x07);
+    out.printf("%s %s %s ", flag(ch.signalBits & 0x80), flag(ch.modeBits & 0x10), name(lockStr, ch.optionBits & 3u, "??"));
+    int c = ch.code();
     if (c == 0) out.puts("-");
     else out.printf("%d", c == 10 ? 0 : c);
 }
 
-void SignalParams::printAniCode(Printer& out) {
+void printAniCode(const SignalParams& s, Printer& out) {
     out.puts("\n\n     ANI Parameters");
     out.puts("\n\n");
-    out.printf("        ANI Transmit:     %s\n", name(aniTxStr, aniTx));
-    out.printf("        ANI Delay:        %s\n", name(aniDelayStr, aniDelay));
-    out.printf("        ANI Speed:        %s\n\n", name(aniSpeedStr, aniSpeed));
-    out.printf("        ANI Code:         %15.15s\n\n", aniCode);
-    out.printf("        Emergency Code:   %15.15s\n", emergencyCode);
+    out.printf("        ANI Transmit:     %s\n", name(aniTxStr, s.aniTx));
+    out.printf("        ANI Delay:        %s\n", name(aniDelayStr, s.aniDelay));
+    out.printf("        ANI Speed:        %s\n\n", name(aniSpeedStr, s.aniSpeed));
+    out.printf("        ANI Code:         %15.15s\n\n", s.aniCode);
+    out.printf("        Emergency Code:   %15.15s\n", s.emergencyCode);
     out.puts("\n\n");
 }
 
-void SignalParams::printDtmfCode(Printer& out) {
+void printDtmfCode(const SignalParams& s, Printer& out) {
     out.puts("\n\n     DTMF Parameters");
     out.puts("\n\n");
-    out.printf("        DTMF Speed:       %s\n", name(dtmfSpeedStr, dtmfSpeed));
-    out.printf("        Answer Back:      %s\n", name(offOnStr, answerBack));
-    out.printf("        Call times:       %s\n", name(dtmfCallStr, callTimes));
-    out.printf("        DTMF A to D Keys: %s\n\n", name(disEnStr, dtmfKeypad));
-    for (int i = 0; i < 10; ++i) out.printf("        DTMF Code %2d:     %15.15s\n", i + 1, dtmfCode[i]);
+    out.printf("        DTMF Speed:       %s\n", name(dtmfSpeedStr, s.dtmfSpeed));
+    out.printf("        Answer Back:      %s\n", name(offOnStr, s.answerBack));
+    out.printf("        Call times:       %s\n", name(dtmfCallStr, s.callTimes));
+    out.printf("        DTMF A to D Keys: %s\n\n", name(disEnStr, s.dtmfKeypad));
+    for (int i = 0; i < 10; ++i) out.printf("        DTMF Code %2d:     %15.15s\n", i + 1, s.dtmfCode[i]);
     out.puts("\n\n");
 }
 
-void SignalParams::printPageCode(Printer& out) {
+void printPageCode(const SignalParams& s, Printer& out) {
     bool twoTone = option.subCpu == cpuTwoTone;
     out.puts(twoTone ? "\n\n     2 TONE Codes" : "\n\n     PAGE Codes");
     out.puts("\n\n");
     for (int i = 0; i < pageSlots; ++i) {
-        const unsigned char* code = pageCode[i];
+        const unsigned char* code = s.pageCode[i];
         if (!twoTone) {
             char digits[4] = {char(code[0]), char(code[1]), char(code[2]), 0};
-            out.printf("        Page Code %2d:     %3s %s\n", i + 1, digits, pageDecode[i] ? "Dec" : "   ");
+            out.printf("        Page Code %2d:     %3s %s\n", i + 1, digits, s.pageDecode[i] ? "Dec" : "   ");
             continue;
         }
         unsigned group = code[0];
@@ -194,12 +195,14 @@ void SignalParams::printPageCode(Printer& out) {
     out.puts("\n\n");
 }
 
+} // namespace
+
 void printReport(Printer& out) {
     printGeneral(out);
     printChannelTable(out);
-    signalling.printAniCode(out);
-    signalling.printDtmfCode(out);
-    signalling.printPageCode(out);
+    printAniCode(signalling, out);
+    printDtmfCode(signalling, out);
+    printPageCode(signalling, out);
     out.puts("\f\n\n");
 }
 

@@ -4,7 +4,7 @@
 #include "channels/channel.h"
 #include "fuzz_support.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <cstring>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::require(ok == !tooShort);
     if (!ok) return 0;
 
-    extract(eepromData);
+    personality().extract(eepromData);
     fuzz::require(totalChans >= 1 && totalChans <= maxChans);
     unsigned sum = 0;
     for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     channels.initGroup();
     fuzz::require(channels.firstChan >= 1 && channels.lastChan <= maxChans);
 
-    format(eepromData);
+    personality().format(eepromData);
     // The image is now one this program wrote: reading and writing it again
     // must not touch memory it does not own.
-    extract(eepromData);
-    format(eepromData);
+    personality().extract(eepromData);
+    personality().format(eepromData);
     return 0;
 }

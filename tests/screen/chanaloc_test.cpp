@@ -8,7 +8,7 @@
 #include "params/hardware.h"
 #include "params/option.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "support/help_topics.h"
 #include "support/tui_fixture.h"
 
@@ -513,14 +513,14 @@ TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
 TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
     ch(12).optionBits = 0x40 | 0x20;   // clock shifts set, KARN clear
     std::vector<unsigned char> before(eepromData, eepromData + imageSize);
-    format(before.data());
+    personality().format(before.data());
     down(11);
     con.key(keys::Enter);
     run([] { channels.editSKarn(); });
     groups({200});
     enableUpTo(200);
     std::vector<unsigned char> after(before);
-    format(after.data());
+    personality().format(after.data());
     int changed = 0;
     for (size_t i = 0; i < imageSize; ++i)
         if (before[i] != after[i]) {
@@ -529,7 +529,7 @@ TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
         }
     EXPECT_EQ(changed, 1);
     Channels back;
-    back.extract(after.data());
+    back.extract(after.data(), hardware, option.subCpu);
     EXPECT_EQ(back.channel[11].optionBits & 0x68, 0x68);
 }
 
@@ -543,17 +543,17 @@ TEST_F(ChanScreenTest, EachFlagListChangesOneBitOfTheImage) {
         ch(12).optionBits = 0;
         const uint8_t neighbour = ch(11).optionBits;
         std::vector<unsigned char> before(imageSize);
-        format(before.data());
+        personality().format(before.data());
         down(11);
         con.key(keys::Enter);
         run([&] { (channels.*s.shortForm)(); });
         std::vector<unsigned char> after(before);
-        format(after.data());
+        personality().format(after.data());
         int bits = 0;
         for (size_t i = 0; i < imageSize; ++i) bits += std::popcount(unsigned(before[i] ^ after[i]));
         EXPECT_EQ(bits, 1);
         Channels back;
-        back.extract(after.data());
+        back.extract(after.data(), hardware, option.subCpu);
         EXPECT_EQ(back.channel[11].optionBits, s.mask);
         EXPECT_EQ(back.channel[10].optionBits, neighbour);
     }
@@ -564,7 +564,7 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
     groups({100, 100});
     for (int n = 101; n <= 200; ++n) ch(n).status |= 1 << statusScanShift;
     std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-    format(img.data());
+    personality().format(img.data());
     enter("60 ");
     down(1);
     con.key(keys::Space);
@@ -574,7 +574,7 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
     enter("north");
     run([] { channels.editGroupTag(); });
     std::vector<unsigned char> before(img);
-    format(img.data());
+    personality().format(img.data());
     // Sizes, the group bit pairs and group 1's tag: nothing else moves.
     for (size_t i = 0; i < imageSize; ++i) {
         bool owned = (i >= 30 && i <= 39) || (i >= 63 && i <= 67) || (i >= 520 && i <= 527);
@@ -583,7 +583,7 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
         }
     }
     Channels back;
-    back.extract(img.data());
+    back.extract(img.data(), hardware, option.subCpu);
     EXPECT_EQ(back.groupSize[0], 60);
     EXPECT_EQ(back.groupSize[1], 100);
     EXPECT_EQ(back.groupFlags[1], groupVts | groupScan);

@@ -36,7 +36,7 @@ protected:
         option = OptionParams();
         signalling = SignalParams();
         hardware.band = bandVhf;
-        hardware.setDefaults(bandVhf);
+        personality().setBandDefaults(bandVhf);
         misc.defaultSplit = 0.6;
         groups({200});
         dataEdited = 0;
@@ -347,7 +347,7 @@ TEST_F(ListTest, SpaceOnTransmitTogglesInhibitAndADigitEdits) {
 
 TEST_F(ListTest, UhfTransmitEntryKeepsTheTxClockShift) {
     hardware.band = bandUhf;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     ch(1).optionBits = 0x40;
     ch(1).txFreq = 450.0;
     at(1, 5);

@@ -3,7 +3,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "support/tempdir.h"
 #include "support/tui_fixture.h"
 

@@ -20,8 +20,8 @@ protected:
         emergen = EmergenParams();
         mkt = MarketingParams();
     }
-    void runEmergen() { run([] { emergen.edit(); }); }
-    void runMkt() { run([] { mkt.edit(); }); }
+    void runEmergen() { run([] { emergenScreen.edit(); }); }
+    void runMkt() { run([] { mktScreen.edit(); }); }
 };
 
 TEST_F(EmergenScreenTest, ItemsShowTheirValuesAndHelp) {

@@ -11,7 +11,7 @@
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/filecmd.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "platform/video.h"
 #include "radio/dump.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <gtest/gtest.h>
 
@@ -257,11 +257,11 @@ TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
 // Hardware, Freq Band, Yes: the other band's default file is read and the
 // header names it in lower case; without that file the name is blank.
 TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
-    hardware.setDefaults(bandVhf);
+    personality().setBandDefaults(bandVhf);
     hardware.band = bandVhf;
     // A UHF personality whose first channel says so.
     Hardware vhf = hardware;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     hardware.band = bandUhf;
     std::strcpy(channels.channel[0].tag, "UHF-ONE ");
     channels.channel[0].rxFreq = 451.0;

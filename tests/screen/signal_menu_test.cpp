@@ -8,7 +8,7 @@
 #include "params/option.h"
 #include "platform/headless.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "signal/signal.h"
 
 #include <gtest/gtest.h>

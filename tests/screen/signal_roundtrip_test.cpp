@@ -27,7 +27,7 @@ protected:
         signalling = SignalParams();
         option = OptionParams();
         EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), 1);
-        extract(eepromData);
+        personality().extract(eepromData);
         return saved;
     }
     // Opens item (from 1) of a list whose cursor starts on item 1 and types
@@ -73,9 +73,9 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
     enter(ani);
     press('E');
     enter(emergency);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     for (int i = 0; i < 10; ++i) editItem(i + 1, dtmf[i]);
-    run([] { signalling.editDtmfC(); });
+    run([] { signalScreen.editDtmfC(); });
     for (int i = 0; i < 10; ++i) {
         editItem(i + 1, page[i]);
         if (dec[i]) {
@@ -84,7 +84,7 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
             for (int k = 0; k < i; ++k) con.key(keys::Up);
         }
     }
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(dataEdited, 1);
 
     std::vector<unsigned char> saved = saveAndReload();
@@ -139,7 +139,7 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
         con.key(keys::Down);
     }
     con.key(keys::Esc);
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
 
     std::vector<unsigned char> saved = saveAndReload();
@@ -178,7 +178,7 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
         con.key(keys::Down);
     }
     con.key(keys::Esc);
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
 
     saved = saveAndReload();

@@ -1,6 +1,7 @@
 #include "support/block_image.h"
 
 #include "app/globals.h"
+#include "core/personality.h"
 #include "params/emergen.h"
 #include "params/front.h"
 #include "params/misc.h"

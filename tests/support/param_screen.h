@@ -14,7 +14,7 @@
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <cstring>
 #include <functional>
@@ -80,7 +80,7 @@ protected:
     // The whole image as the blocks write it now.
     static std::vector<unsigned char> formatted() {
         std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-        format(img.data());
+        personality().format(img.data());
         return img;
     }
 

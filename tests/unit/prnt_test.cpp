@@ -1,19 +1,19 @@
 #include "report/prnt.h"
 
 #include "app/globals.h"
-#include "channels/channel.h"
-#include "params/emergen.h"
-#include "params/front.h"
-#include "params/hardware.h"
-#include "params/misc.h"
-#include "params/mkt.h"
-#include "params/option.h"
-#include "params/scan.h"
+#include "core/channel.h"
+#include "core/emergen.h"
+#include "core/front.h"
+#include "core/hardware.h"
+#include "core/misc.h"
+#include "core/mkt.h"
+#include "core/option.h"
+#include "core/scan.h"
 #include "platform/headless.h"
 #include "platform/printer.h"
 #include "radio/files.h"
-#include "radio/radio.h"
-#include "signal/signal.h"
+#include "core/personality.h"
+#include "core/signal.h"
 
 #include "support/tempdir.h"
 
@@ -142,7 +142,7 @@ protected:
         currFile = "/work/Fleet/CITY-PD.ZR5";
         std::strcpy(mkt.serialNo, "9D012345");
         hardware.band = 1;
-        hardware.setDefaults(1);
+        personality().setBandDefaults(1);
         hardware.stepSet = 0;
         option.encryptionDevice = 0;
         option.dtmf16Keypad = 0;
@@ -192,7 +192,7 @@ TEST_F(Report, FactoryDefaultFiles) {
         std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
         ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (the build makes it)";
         ASSERT_EQ(discRead(path), 1) << path;
-        extract(eepromData);
+        personality().extract(eepromData);
         currFile = c.file;
         std::string text = print();
         expectFile(text, c.expected);

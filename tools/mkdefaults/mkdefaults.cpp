@@ -5,7 +5,7 @@
 #include "params/hardware.h"
 #include "params/mkt.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <cstdio>
 #include <string>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // The band change of the hardware screen: band defaults, every
     // channel on the band's own frequency.
     hardware.band = bandUhf;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     channels.init();
     channels.zeroFreqs(bandUhf);
     return save("defaultu.zr5") ? 0 : 1;

@@ -1,9 +1,8 @@
-#include "channels/channel.h"
+#include "core/channel.h"
 
-#include "params/hardware.h"
-#include "params/option.h"
-#include "params/scan.h"
-#include "radio/layout.h"
+#include "core/hardware.h"
+#include "core/layout.h"
+#include "core/option.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,8 +42,6 @@ const char* const pwrStr[2] = {"H", "L"};
 const char* const pwrLoStr[3] = {"L3", "L2", "L1"};
 const char* const scanStr[4] = {"-", "D", "U", "B"};
 
-Channels channels;
-uint16_t totalChans = maxChans;
 
 int toneCount(int subAudio) {
     if (subAudio == subCtcss) return ctcssCount;
@@ -169,7 +166,6 @@ const layout::Field<C> recordFields[] = {
 constexpr unsigned sizeBase = 30;       // group sizes, group 1 first
 constexpr unsigned priorityBase = 40;   // priority: position in group (0-based), 0xFF none
 constexpr unsigned auxBase = 50;        // carried byte per group
-constexpr unsigned homeGroupByte = 61;  // group of the scan home channel
 constexpr unsigned vtsOffHigh = 63;     // group bits, high byte of each pair
 constexpr unsigned emptyHigh = 65;
 constexpr unsigned scanOffHigh = 67;
@@ -204,8 +200,7 @@ int32_t wholeMhz(double f) {
 }
 
 // The fine-tuning row that covers a frequency: the last one that matches.
-const uint8_t* fineRowFor(double f) {
-    const Channels& t = channels;
+const uint8_t* fineRowFor(const Channels& t, double f) {
     int32_t v = wholeMhz(f);
     const uint8_t* row = nullptr;
     for (int i = 0; i < fineRows; ++i)
@@ -219,24 +214,24 @@ Channel::Channel()
     : rxFreq(150.0), txFreq(150.0), modeBits(0x20), optionBits(0), stepBits(0), signalBits(0), encTone(0),
       decTone(0), rxFine(0), txFine(0), tuning{}, dcsTuning(0), tag("        "), subAudio(subNone), status(0) {}
 
-void Channel::extract(const unsigned char* record) {
+void Channel::extract(const unsigned char* record, const Hardware& hardware) {
     layout::extractAll(*this, record, recordFields);
     rxFreq = hardware.decodeSynth(record + recRxSynth, true, rxStep());
     txFreq = hardware.decodeSynth(record + recTxSynth, false, txStep());
 }
 
-void Channel::format(unsigned char* record) const {
+void Channel::format(unsigned char* record, const Hardware& hardware) const {
     hardware.encodeSynth(rxFreq, true, rxStep(), record + recRxSynth);
     hardware.encodeSynth(txFreq, false, txStep(), record + recTxSynth);
     layout::formatAll(*this, record, recordFields);
 }
 
-void Channel::setFineRxData(double* freq) {
-    if (const uint8_t* row = fineRowFor(*freq)) rxFine = row[0];
+void Channel::setFineRxData(const Channels& table, double* freq) {
+    if (const uint8_t* row = fineRowFor(table, *freq)) rxFine = row[0];
 }
 
-void Channel::setFineTxData(double* freq) {
-    if (const uint8_t* row = fineRowFor(*freq)) {
+void Channel::setFineTxData(const Channels& table, double* freq) {
+    if (const uint8_t* row = fineRowFor(table, *freq)) {
         txFine = row[1];
         tuning[2] = row[5];
         tuning[3] = row[4];
@@ -290,7 +285,7 @@ int Channels::totalActiveChan() const {
     return (uint8_t)last;
 }
 
-void Channels::extract(const unsigned char* img) {
+void Channels::extract(const unsigned char* img, const Hardware& hardware, uint8_t subCpu) {
     topChan = 1;
     cursorChan = 0;
     chansLeft = maxChans;
@@ -302,7 +297,7 @@ void Channels::extract(const unsigned char* img) {
 
     for (int n = 1; n <= maxChans; ++n) {
         Channel& c = channel[n - 1];
-        c.extract(img + recordBase + recordSize * (n - 1));
+        c.extract(img + recordBase + recordSize * (n - 1), hardware);
         bool notU = layout::get(img, chanBit(scanUBase, n)), notD = layout::get(img, chanBit(scanDBase, n));
         int mode = notU ? (notD ? 0 : 1) : (notD ? 2 : 3);
         bool disabled = layout::get(img, chanBit(disabledBase, n));
@@ -312,7 +307,7 @@ void Channels::extract(const unsigned char* img) {
     unsigned sum = 0;
     for (int g = 1; g <= maxGroups; ++g) {
         uint8_t flags = 0;
-        if (!layout::get(img, groupBit(vtsOffHigh, g)) && option.subCpu == cpuTrunk) flags |= groupVts;
+        if (!layout::get(img, groupBit(vtsOffHigh, g)) && subCpu == cpuTrunk) flags |= groupVts;
         if (!layout::get(img, groupBit(scanOffHigh, g))) flags |= groupScan;
         groupFlags[g - 1] = flags;
         for (int i = 0; i < tagLen; ++i) groupTag[g - 1][i] = getTag(img[groupTagBase + tagLen * (g - 1) + i]);
@@ -337,10 +332,10 @@ void Channels::extract(const unsigned char* img) {
     }
 }
 
-void Channels::format(unsigned char* img) const {
+void Channels::format(unsigned char* img, const Hardware& hardware) const {
     for (int n = 1; n <= maxChans; ++n) {
         const Channel& c = channel[n - 1];
-        c.format(img + recordBase + recordSize * (n - 1));
+        c.format(img + recordBase + recordSize * (n - 1), hardware);
         int mode = c.scanMode();
         layout::put(img, chanBit(scanUBase, n), mode == 0 || mode == 1);
         layout::put(img, chanBit(scanDBase, n), mode == 0 || mode == 2);
@@ -362,11 +357,5 @@ void Channels::format(unsigned char* img) const {
         s += size;
     }
     layout::put(img, {scanOffFill, 5, 0}, 0x3F);
-
-    // The group of the scan home channel; the scan block writes this byte
-    // again after the table, and its value is the one that stays.
-    unsigned r = scan.homeChannel;
-    uint8_t g = 0;
-    while (g < maxGroups && groupSize[g] < r) r -= groupSize[g++];
-    img[homeGroupByte] = g;
+    // Byte 61, the home channel's group, is the scan block's.
 }
