@@ -48,7 +48,7 @@ const HelpRange helpTopics[] = {
 };
 
 void hideCursor() { platform::video().setCursor(25, 0); }
-void showCursor() { channels.updateCursor(); }
+void showCursor() { channelsScreen.updateCursor(); }
 
 void writeLabels() {
     platform::Video& v = platform::video();
@@ -72,7 +72,7 @@ enum Outcome { Stay, Rebuild, Quit };
 // or load, otherwise asks.
 bool quitConfirmed() {
     if (!dataEdited) return true;
-    channels.updateCursor();
+    channelsScreen.updateCursor();
     zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 0);
     return d.choice() != 0;
 }
@@ -93,14 +93,14 @@ Outcome dispatch(int code) {
         // currFile then names that band's default file.
         if (bandXchg) {
             if (discRead(currFile)) {
-                if (personality().extractImage()) cpuChange = 1;
-                channels.initGroup();
-                channels.title();
+                extractImage();
+                channelsScreen.initGroup();
+                channelsScreen.title();
             } else {
                 currFile = "            ";
             }
         }
-        channels.drawMainPage();
+        channelsScreen.drawMainPage();
         break;
     case 0x202:   // a dealer with a sub CPU fitted gets the short form
         if ((privilege == 0 && option.subCpu != cpuNone ? optionScreen.edit_d() : optionScreen.edit()) != 0) return Rebuild;
@@ -127,12 +127,12 @@ Outcome dispatch(int code) {
         if (upload()) return Rebuild;
         break;
     case 0x502: download(); break;
-    case 0x601: channels.editGroup(); break;
-    case 0x602: channels.editGroupTag(); break;
-    case 0x603: longFlagList() ? channels.editTxClk() : channels.editSTxClk(); break;
-    case 0x604: longFlagList() ? channels.editRxClk() : channels.editSRxClk(); break;
-    case 0x605: longFlagList() ? channels.editOptClk() : channels.editSOptClk(); break;
-    case 0x606: longFlagList() ? channels.editKarn() : channels.editSKarn(); break;
+    case 0x601: channelsScreen.editGroup(); break;
+    case 0x602: channelsScreen.editGroupTag(); break;
+    case 0x603: longFlagList() ? channelsScreen.editTxClk() : channelsScreen.editSTxClk(); break;
+    case 0x604: longFlagList() ? channelsScreen.editRxClk() : channelsScreen.editSRxClk(); break;
+    case 0x605: longFlagList() ? channelsScreen.editOptClk() : channelsScreen.editSOptClk(); break;
+    case 0x606: longFlagList() ? channelsScreen.editKarn() : channelsScreen.editSKarn(); break;
     default: break;   // separators, items chosen with Space
     }
     return Stay;
@@ -169,19 +169,19 @@ bool listEvent(zEvent& ev, int buttons, int& redraw) {
     redraw = 1;
     if (ev.type != KEY_EVENT) {
         if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
-        int s = channels.scroll(ev, buttons);
-        if (s == IGNORED || s == CANCELLED) channels.process_event(ev);
+        int s = channelsScreen.scroll(ev, buttons);
+        if (s == IGNORED || s == CANCELLED) channelsScreen.process_event(ev);
         return false;
     }
     switch ((uint16_t)ev.code) {
-    case platform::keys::F1: channels.help(); break;
-    case platform::keys::F2: channels.incGroup(); break;
+    case platform::keys::F1: channelsScreen.help(); break;
+    case platform::keys::F2: channelsScreen.incGroup(); break;
     case platform::keys::ShiftF9: dumpData(); break;
     case platform::keys::CtrlF1:
         if (quitConfirmed()) return true;
         dispParams();
         break;
-    default: channels.process_event(ev); break;
+    default: channelsScreen.process_event(ev); break;
     }
     return false;
 }
@@ -196,9 +196,9 @@ Outcome runFrame() {
     zRTClock clock(0, 70, (uint8_t)menu1_atr[1]);
 
     writeLabels();
-    channels.initGroup();
-    channels.title();
-    channels.drawMainPage();
+    channelsScreen.initGroup();
+    channelsScreen.title();
+    channelsScreen.drawMainPage();
     dispParams();
     zEQ.showmouse();   // the start steps hid it until the screen was drawn
 

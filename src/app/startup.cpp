@@ -11,8 +11,8 @@
 #include <cstdint>
 
 void oneTimeStart() {
-    channels.init();
-    if (discRead(currFile)) { if (personality().extractImage()) cpuChange = 1; }
+    channelsScreen.init();
+    if (discRead(currFile)) extractImage();
     else currFile = "<NONE>";
     firstRun = 0;
     calibrateDelay();

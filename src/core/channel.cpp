@@ -242,9 +242,7 @@ void Channel::setFineTxData(const Channels& table, double* freq) {
 }
 
 Channels::Channels()
-    : groupTag{}, groupSize{}, groupPriority{}, groupFlags{}, groupAux{}, fineLimit{}, fineData{}, topChan(1),
-      cursorChan(0), currGroup(0), chansLeft(0), firstChan(1), lastChan(maxChans), cursorCol(0), colPos{},
-      vsb(nullptr) {
+    : groupTag{}, groupSize{}, groupPriority{}, groupFlags{}, groupAux{}, fineLimit{}, fineData{}, chansLeft(0) {
     for (int n = 1; n <= maxChans; ++n) std::snprintf(channel[n - 1].tag, sizeof channel[n - 1].tag, "CHAN-%3.3d", n);
     for (int g = 0; g < maxGroups; ++g) std::snprintf(groupTag[g], sizeof groupTag[g], "GROUP-%2.2d", g + 1);
     groupSize[0] = maxChans;
@@ -252,9 +250,6 @@ Channels::Channels()
 }
 
 void Channels::init() {
-    static const int16_t cols[listCols] = {0, 4, 6, 8, 17, 27, 37, 43, 49, 55, 57, 59, 61, 64, 66, 68, 71, 73, 75, 78, 80};
-    std::memcpy(colPos, cols, sizeof colPos);
-    cursorCol = 0;
     for (int n = 0; n < maxChans; ++n) channel[n].status = n == 0 ? statusEnabled : 0;
 }
 
@@ -269,15 +264,6 @@ int Channels::groupStart(int g) const {
     return s;
 }
 
-void Channels::initGroup() {
-    if (currGroup < 0 || currGroup > 9) currGroup = 0;
-    for (int tries = 0; tries < maxGroups && groupSize[currGroup] == 0; ++tries) currGroup = (currGroup + 1) % maxGroups;
-    firstChan = (int16_t)groupStart(currGroup);
-    lastChan = (int16_t)(firstChan + groupSize[currGroup] - 1);
-    cursorChan = (int16_t)(firstChan - 1);
-    topChan = firstChan;
-}
-
 int Channels::totalActiveChan() const {
     int last = 0;
     for (int n = 1; n <= totalChans && n <= maxChans; ++n)
@@ -286,8 +272,6 @@ int Channels::totalActiveChan() const {
 }
 
 void Channels::extract(const unsigned char* img, const Hardware& hardware, uint8_t subCpu) {
-    topChan = 1;
-    cursorChan = 0;
     chansLeft = maxChans;
 
     for (int i = 0; i <= fineRows; ++i) {

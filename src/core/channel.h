@@ -4,15 +4,12 @@
 #pragma once
 #include <cstdint>
 
-class zScrollbar;
-struct zEvent;
 class Hardware;
 class Channels;
 
 constexpr int maxChans = 200;
 constexpr int maxGroups = 10;
 constexpr int tagLen = 8;
-constexpr int listCols = 21;
 
 constexpr int ctcssCount = 51; // "Off" and 50 tones
 constexpr int dcsCount = 107;  // "Off" and 106 codes
@@ -82,10 +79,6 @@ public:
     // The signalling code 0..10 (0 none): the low bits, which the record
     // is written from whether or not the code bit was set with them.
     int code() const { return (signalBits & 0x0F) <= 10 ? signalBits & 0x0F : 0; }
-
-    // The channel list's row and row editor (chan_ev.cpp).
-    void drawChan();
-    int edit(zEvent& ev);
 };
 
 constexpr int recordSize = 32;
@@ -105,15 +98,8 @@ public:
     uint8_t groupAux[maxGroups];
     int16_t fineLimit[fineRows + 1];
     uint8_t fineData[fineRows][fineRowBytes];
-    int16_t topChan;
-    int16_t cursorChan;
-    int16_t currGroup;
+    // Channels the group sizes leave over (200 - totalChans).
     int16_t chansLeft;
-    int16_t firstChan;
-    int16_t lastChan;
-    int16_t cursorCol;
-    int16_t colPos[listCols];
-    zScrollbar* vsb;
 
     // Channels in use: the sum of the group sizes (1..200).
     uint16_t totalChans = maxChans;
@@ -124,57 +110,15 @@ public:
     void extract(const unsigned char* img, const Hardware& hardware, uint8_t subCpu);
     void format(unsigned char* img, const Hardware& hardware) const;
 
+    // Only channel 1 enabled.
     void init();
+    // Every frequency the band's default.
     void zeroFreqs(int band);
-    void initGroup();
     // The highest number of an enabled channel among 1..totalChans, 0 when
     // none is enabled (not a count: disabled channels below it are listed).
     int totalActiveChan() const;
     // Absolute number of the first channel of group g (0..9).
     int groupStart(int g) const;
-
-    // The channel list of the main screen (chan_ev.cpp).
-    void title();
-    void drawMainPage();
-    void dispOneChan(int index);
-    void scroll_up();
-    void scroll_down();
-    int process_event(zEvent& ev);
-    int scroll(zEvent& ev, int buttons);
-    void cursorUp();
-    void cursorDown();
-    void pageUp();
-    void pageDown();
-    void updateCursor();
-    void vsbUpdate();
-    void incPriority();
-    void incGroup();
-    void help();
-
-    // Group allocation, group tags and the per-channel flag lists
-    // (chanaloc.cpp).
-    void editGroup();
-    void editGroupTag();
-    void genNrMenu(int group);
-    void genGrpTagMenu(int group);
-    void editTxClk();
-    void editRxClk();
-    void editOptClk();
-    void editKarn();
-    void editSTxClk();
-    void editSRxClk();
-    void editSOptClk();
-    void editSKarn();
-    void genTxClkMenu(int n);
-    void genRxClkMenu(int n);
-    void genOptClkMenu(int n);
-    void genKarnMenu(int n);
-
-private:
-    void togglePriority();
-    void editCursorChannel(zEvent& ev);
-    int listKey(zEvent& ev);
-    int listMouse(zEvent& ev);
 };
 
 constexpr uint8_t groupVts = 0x01;

@@ -89,7 +89,7 @@ void HardwareScreen::changeBand() {
     currFile = hardware.band == bandUhf ? "defaultu.zr5" : "defaultv.zr5";
     personality().setBandDefaults(hardware.band);
     for (int i = 1; i <= hwItemCount; ++i) genOpt(i);
-    channels.init();
+    channelsScreen.init();
     channels.zeroFreqs(hardware.band);
 }
 

@@ -66,11 +66,11 @@ int discLoad() {
     std::string name;
     if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
     if (!discRead(name)) return cpuChange;
-    if (personality().extractImage()) cpuChange = 1;
+    extractImage();
     if (cpuChange == 0) {
-        channels.initGroup();
-        channels.drawMainPage();
-        channels.title();
+        channelsScreen.initGroup();
+        channelsScreen.drawMainPage();
+        channelsScreen.title();
     }
     currFile = name;
     return cpuChange;

@@ -458,12 +458,12 @@ int upload() {
     if (!yes) return cpuChange;
     std::memcpy(eepromData, rx.data(), imageSize);
     dataEdited = 0;
-    if (personality().extractImage()) cpuChange = 1;
+    extractImage();
     currFile = "            ";
     if (cpuChange == 0) {
-        channels.initGroup();
-        channels.title();
-        channels.drawMainPage();
+        channelsScreen.initGroup();
+        channelsScreen.title();
+        channelsScreen.drawMainPage();
     }
     zNotice done(8, 20, warning_atr, "Upload is completed", 0);
     done.wait();

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::require(c.code() <= 10);
         fuzz::require(std::strlen(c.tag) <= 8);
     }
-    channels.initGroup();
-    fuzz::require(channels.firstChan >= 1 && channels.lastChan <= maxChans);
+    channelsScreen.initGroup();
+    fuzz::require(channelsScreen.firstChan >= 1 && channelsScreen.lastChan <= maxChans);
 
     personality().format(eepromData);
     // The image is now one this program wrote: reading and writing it again

@@ -84,7 +84,7 @@ protected:
         option = OptionParams();
         channels = Channels();
         totalChans = 200;
-        channels.initGroup();
+        channelsScreen.initGroup();
     }
     void TearDown() override {
         fs::current_path(oldDir);

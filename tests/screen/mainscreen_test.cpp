@@ -167,8 +167,8 @@ TEST_F(MainScreenTest, ShiftF9OpensTheMemoryDump) {
 
 TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     fs::copy_file(fs::path(QM57_SOURCE_DIR) / "data" / "QM57.HLP", dir / "QM57.HLP");
-    channels.initGroup();
-    channels.cursorCol = 19;
+    channelsScreen.initGroup();
+    channelsScreen.cursorCol = 19;
     bool paging = false, subsig = false;
     con.key(keys::F1);
     con.then([&] { paging = con.contains("SIGNALLING CODE"); });
@@ -181,7 +181,7 @@ TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     run();
     EXPECT_TRUE(paging);
     EXPECT_TRUE(subsig);
-    channels.cursorCol = 0;
+    channelsScreen.cursorCol = 0;
 }
 
 TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
@@ -197,8 +197,8 @@ TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
 }
 
 TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
-    channels.initGroup();
-    channels.cursorCol = 0;
+    channelsScreen.initGroup();
+    channelsScreen.cursorCol = 0;
     int row = 0, col = 0;
     con.key(keys::Down);
     con.key(keys::Right);
@@ -208,11 +208,11 @@ TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
         col = platform::video().cursorCol();
     });
     run();
-    EXPECT_EQ(channels.cursorChan, 3);
-    EXPECT_EQ(channels.cursorCol, 4);
+    EXPECT_EQ(channelsScreen.cursorChan, 3);
+    EXPECT_EQ(channelsScreen.cursorCol, 4);
     EXPECT_EQ(row, 15);
     EXPECT_EQ(col, 17);
-    channels.cursorCol = 0;
+    channelsScreen.cursorCol = 0;
 }
 
 // Loading a file made with the two-tone unit: the frame is built again, and

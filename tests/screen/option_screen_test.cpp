@@ -265,7 +265,7 @@ TEST_F(OptionScreenTest, NewSubCpuRebuildsTheMenus) {
     firstRun = 0;
     privilege = 1;
     for (int i = 0; i < 7296; ++i) eepromData[i] = 0;
-    channels.init();
+    channelsScreen.init();
     con.key(platform::altKeyFor('C'));
     press('O');
     press('C');

@@ -1,4 +1,5 @@
 #include "core/channel.h"
+#include "channels/channel.h"
 #include "core/hardware.h"
 #include "core/option.h"
 #include "core/scan.h"
@@ -76,8 +77,8 @@ TEST_F(ChannelTest, Defaults) {
     EXPECT_EQ(channels.channel[5].modeBits, 0x20);
     EXPECT_DOUBLE_EQ(channels.channel[5].rxFreq, 150.0);
     EXPECT_EQ(channels.groupSize[0], 200);
-    EXPECT_EQ(channels.colPos[20], 80);
-    EXPECT_EQ(channels.lastChan, 200);
+    EXPECT_EQ(channelsScreen.colPos[20], 80);
+    EXPECT_EQ(channelsScreen.lastChan, 200);
 }
 
 // Tone bytes, presence bits and sub-audio type of one record.
@@ -397,21 +398,21 @@ TEST_F(ChannelTest, HomeGroupByteIsWrittenByTheScanBlockOnly) {
 TEST_F(ChannelTest, InitGroupAndViewBounds) {
     const unsigned char sizes[10] = {0, 0, 5, 0, 0, 0, 0, 0, 0, 195};
     std::memcpy(channels.groupSize, sizes, 10);
-    channels.currGroup = 12;
-    channels.initGroup();
-    EXPECT_EQ(channels.currGroup, 2);
-    EXPECT_EQ(channels.firstChan, 1);
-    EXPECT_EQ(channels.lastChan, 5);
-    EXPECT_EQ(channels.cursorChan, 0);
-    channels.currGroup = 3;
-    channels.initGroup();
-    EXPECT_EQ(channels.currGroup, 9);
-    EXPECT_EQ(channels.firstChan, 6);
-    EXPECT_EQ(channels.lastChan, 200);
-    EXPECT_EQ(channels.topChan, 6);
+    channelsScreen.currGroup = 12;
+    channelsScreen.initGroup();
+    EXPECT_EQ(channelsScreen.currGroup, 2);
+    EXPECT_EQ(channelsScreen.firstChan, 1);
+    EXPECT_EQ(channelsScreen.lastChan, 5);
+    EXPECT_EQ(channelsScreen.cursorChan, 0);
+    channelsScreen.currGroup = 3;
+    channelsScreen.initGroup();
+    EXPECT_EQ(channelsScreen.currGroup, 9);
+    EXPECT_EQ(channelsScreen.firstChan, 6);
+    EXPECT_EQ(channelsScreen.lastChan, 200);
+    EXPECT_EQ(channelsScreen.topChan, 6);
     // No group at all must not hang.
     std::memset(channels.groupSize, 0, 10);
-    channels.initGroup();
+    channelsScreen.initGroup();
 }
 
 TEST_F(ChannelTest, InitZeroFreqsAndActiveChannels) {
@@ -422,9 +423,9 @@ TEST_F(ChannelTest, InitZeroFreqsAndActiveChannels) {
     EXPECT_EQ(channels.totalActiveChan(), 8);
     totalChans = 200;
     EXPECT_EQ(channels.totalActiveChan(), 151);
-    channels.colPos[3] = 99;
-    channels.init();
-    EXPECT_EQ(channels.colPos[3], 8);
+    channelsScreen.colPos[3] = 99;
+    channelsScreen.init();
+    EXPECT_EQ(channelsScreen.colPos[3], 8);
     EXPECT_EQ(channels.channel[0].status, 1);
     EXPECT_EQ(channels.channel[7].status, 0);
     EXPECT_EQ(channels.totalActiveChan(), 1);
