@@ -92,7 +92,7 @@ Outcome dispatch(int code) {
         // The hardware screen sets bandXchg when the user changed the band;
         // currFile then names that band's default file.
         if (bandXchg) {
-            if (discRead(currFile)) {
+            if (discRead(currFile) == DataFileResult::Read) {
                 extractImage();
                 channelsScreen.initGroup();
                 channelsScreen.title();

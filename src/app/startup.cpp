@@ -12,7 +12,7 @@
 
 void oneTimeStart() {
     channelsScreen.init();
-    if (discRead(currFile)) extractImage();
+    if (discRead(currFile) == DataFileResult::Read) extractImage();
     else currFile = "<NONE>";
     firstRun = 0;
     calibrateDelay();

@@ -49,9 +49,9 @@ void discSave() {
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }
-    int written = discWrite(target.c_str());
-    if (written != fileWritten) {
-        notice(written == fileNotOpened ? "Problem opening file" : "Problem writing to file");
+    WriteResult written = discWrite(target.c_str());
+    if (written != WriteResult::Written) {
+        notice(written == WriteResult::NotOpened ? "Problem opening file" : "Problem writing to file");
         return;
     }
     currFile = name;
@@ -65,7 +65,7 @@ void discSave() {
 int discLoad() {
     std::string name;
     if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
-    if (!discRead(name)) return cpuChange;
+    if (discRead(name) != DataFileResult::Read) return cpuChange;
     extractImage();
     if (cpuChange == 0) {
         channelsScreen.initGroup();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::writeFile("fuzz.zr5", data, size);
     bool tooShort = size < imageSize;
     if (tooShort) con.key(platform::keys::Esc); // dismisses "Problem reading from file"
-    int ok = discRead("fuzz.zr5");
+    bool ok = discRead("fuzz.zr5") == DataFileResult::Read;
     zEQ.flush(ALL_EVENTS);
     fuzz::require(ok == !tooShort);
     if (!ok) return 0;

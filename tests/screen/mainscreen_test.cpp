@@ -219,7 +219,7 @@ TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
 // the next one offers the two-tone items.
 TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
     option.subCpu = cpuTwoTone;
-    ASSERT_EQ(discWrite("twotone.zr5"), fileWritten);
+    ASSERT_EQ(discWrite("twotone.zr5"), WriteResult::Written);
     option.subCpu = cpuNone;
     cpuChange = 0;
     con.key(platform::altKeyFor('F'));
@@ -265,7 +265,7 @@ TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
     hardware.band = bandUhf;
     std::strcpy(channels.channel[0].tag, "UHF-ONE ");
     channels.channel[0].rxFreq = 451.0;
-    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), fileWritten);
+    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), WriteResult::Written);
     hardware = vhf;
     std::strcpy(channels.channel[0].tag, "VHF-ONE ");
     auto changeBand = [&] {

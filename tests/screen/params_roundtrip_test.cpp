@@ -44,7 +44,7 @@ struct ItemChange {
 class RoundTripTest : public ParamScreenTest {
 protected:
     std::vector<unsigned char> save() {
-        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), fileWritten);
+        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), WriteResult::Written);
         return TempDir::read(dir.file("rt.zr5"));
     }
 
@@ -77,7 +77,7 @@ protected:
         scan = ScanParams();
         front = FrontParams();
         misc = MiscParams();
-        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), 1);
+        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), DataFileResult::Read);
         personality().extract(eepromData);
     }
 

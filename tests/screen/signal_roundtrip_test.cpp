@@ -20,13 +20,13 @@ protected:
     }
     // Saves, clears the block and reads the file back; the saved bytes.
     std::vector<unsigned char> saveAndReload() {
-        EXPECT_EQ(discWrite(dir.file("sig.zr5").c_str()), fileWritten);
+        EXPECT_EQ(discWrite(dir.file("sig.zr5").c_str()), WriteResult::Written);
         std::vector<unsigned char> saved = TempDir::read(dir.file("sig.zr5"));
         EXPECT_EQ(saved.size(), dataFileSize);
         saved.resize(dataFileSize);
         signalling = SignalParams();
         option = OptionParams();
-        EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), 1);
+        EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), DataFileResult::Read);
         personality().extract(eepromData);
         return saved;
     }

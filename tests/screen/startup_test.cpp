@@ -73,7 +73,7 @@ TEST_F(StartUp, FactoryDefaultFilesHoldTheirBands) {
     } cases[] = {{"DEFAULTV.ZR5", bandVhf, 22.05, 0.0, 150.0}, {"defaultu.zr5", bandUhf, 44.25, 5.0, 450.0}};
     for (const Case& c : cases) {
         copyDefault(c.name);
-        ASSERT_EQ(discRead(c.name), 1) << c.name;
+        ASSERT_EQ(discRead(c.name), DataFileResult::Read) << c.name;
         Bytes image(eepromData, eepromData + imageSize);
         personality().extract(eepromData);
         EXPECT_EQ(hardware.band, c.band);

@@ -191,7 +191,7 @@ TEST_F(Report, FactoryDefaultFiles) {
         SetUp();
         std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
         ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (the build makes it)";
-        ASSERT_EQ(discRead(path), 1) << path;
+        ASSERT_EQ(discRead(path), DataFileResult::Read) << path;
         personality().extract(eepromData);
         currFile = c.file;
         std::string text = print();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     auto save = [&](const char* name) {
         std::string path = dir + "/" + name;
-        if (discWrite(path.c_str()) == fileWritten) return true;
+        if (discWrite(path.c_str()) == WriteResult::Written) return true;
         std::fprintf(stderr, "mkdefaults: cannot write %s\n", path.c_str());
         return false;
     };
