@@ -43,8 +43,7 @@ protected:
             std::snprintf(channels.groupTag[g], sizeof channels.groupTag[g], "GROUP-%02d", g + 1);
         }
         channelsScreen.init();
-        option = OptionParams();
-        hardware = Hardware();
+        personality() = Personality{};
         groups({200});
         enableUpTo(200);
         dataEdited = 0;

@@ -33,8 +33,7 @@ protected:
         }
         for (int g = 0; g < 10; ++g) channels.groupPriority[g] = 0;
         channelsScreen.init();
-        option = OptionParams();
-        signalling = SignalParams();
+        personality() = Personality{};
         hardware.band = bandVhf;
         personality().setBandDefaults(bandVhf);
         misc.defaultSplit = 0.6;

@@ -21,10 +21,7 @@ class DataFile : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        hardware = Hardware();
-        channels = Channels();
-        misc = MiscParams();
-        std::memset(eepromData, 0, imageSize);
+        personality() = Personality{};
     }
     // Runs `f` with the notice it shows read off the page (rows 9..12 at
     // column 22, the notice being at row 8, column 20) and dismissed.

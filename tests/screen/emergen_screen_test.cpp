@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
         useTestHelp();
-        emergen = EmergenParams();
-        mkt = MarketingParams();
+        personality() = Personality{};
     }
     void runEmergen() { run([] { emergenScreen.edit(); }); }
     void runMkt() { run([] { mktScreen.edit(); }); }

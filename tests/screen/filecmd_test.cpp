@@ -81,9 +81,7 @@ protected:
         cpuChange = 0;
         crit_err_flag = 0;
         currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        channels = Channels();
-        totalChans = 200;
+        personality() = Personality{};
         channelsScreen.initGroup();
     }
     void TearDown() override {

@@ -229,8 +229,7 @@ TEST_F(FrontScreenTest, DualWatchWithoutPriorityIsWarnedAbout) {
          false},
     };
     for (const Case& c : cases) {
-        front = FrontParams();
-        channels = Channels();
+        personality() = Personality{};
         c.setup();
         int beeps = con.beeps();
         bool shown = false;

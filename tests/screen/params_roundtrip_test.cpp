@@ -72,11 +72,7 @@ protected:
 
     // Clears every block, reads the file back and extracts it.
     void reload() {
-        hardware = Hardware();
-        option = OptionParams();
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
+        personality() = Personality{};
         ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), DataFileResult::Read);
         personality().extract(eepromData);
     }

@@ -25,8 +25,7 @@ protected:
         dataEdited = 0;
         privilege = 0;
         currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        signalling = SignalParams();
+        personality() = Personality{};
     }
     platform::HeadlessConsole con;
     TempDir dir;

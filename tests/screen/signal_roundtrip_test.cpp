@@ -24,8 +24,7 @@ protected:
         std::vector<unsigned char> saved = TempDir::read(dir.file("sig.zr5"));
         EXPECT_EQ(saved.size(), dataFileSize);
         saved.resize(dataFileSize);
-        signalling = SignalParams();
-        option = OptionParams();
+        personality() = Personality{};
         EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), DataFileResult::Read);
         personality().extract(eepromData);
         return saved;

@@ -19,9 +19,7 @@ class StartUp : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        hardware = Hardware();
-        channels = Channels();
-        misc = MiscParams();
+        personality() = Personality{};
         currFile = "DEFAULTV.ZR5";
         firstRun = 1;
         count_1ms = 0;

@@ -82,8 +82,8 @@ Ownership optionOwned();
 Ownership emergenOwned();
 Ownership signalOwned();
 
-// Keeps the parameter blocks' globals (and cpuChange) as they were before a
-// test, whatever the test does to them.
+// Keeps the personality (and cpuChange) as it was before a test, whatever
+// the test does to it.
 class BlockGlobalsGuard {
 public:
     BlockGlobalsGuard();

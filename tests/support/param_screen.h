@@ -45,13 +45,9 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         setDefaultColours(0);   // items that cannot be chosen look different
-        hardware = Hardware();
-        channels = Channels();
-        totalChans = maxChans;
-        option = OptionParams();
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
+        personality() = Personality{};
+        cpuChange = 0;
+        comPort = 0;
         privilege = 0;
         dataEdited = 0;
         bandXchg = 0;

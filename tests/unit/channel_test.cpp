@@ -15,11 +15,7 @@ namespace {
 class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        channels = Channels();
-        option = OptionParams();
-        scan = ScanParams();
-        totalChans = 200;
+        personality() = Personality{};
         std::memset(img, 0, sizeof img);
         std::memset(rec, 0, sizeof rec);
     }

@@ -59,16 +59,10 @@ void setTag(Channel& ch, const char* tag) {
 class Report : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        option = OptionParams();
-        channels = Channels();
+        personality() = Personality{};
         channels.init();
         totalChans = 200;
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
-        mkt = MarketingParams();
-        signalling = SignalParams();
+        personality() = Personality{};
         currFile = "DEFAULTV.ZR5";
         path = tmp.file("report.txt");
     }

@@ -26,11 +26,7 @@ Image noise(unsigned seed) {
 class RadioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        option = OptionParams();
-        channels = Channels();
-        scan = ScanParams();
-        totalChans = 200;
+        personality() = Personality{};
     }
 };
 
@@ -125,8 +121,7 @@ TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
     Image img(imageSize);
     personality().format(img.data());
 
-    channels = Channels();
-    hardware = Hardware();
+    personality() = Personality{};
     personality().extract(img.data());
     EXPECT_EQ(hardware.band, 1);
     EXPECT_EQ(totalChans, 200);
