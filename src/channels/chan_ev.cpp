@@ -29,16 +29,6 @@ namespace keys = platform::keys;
 
 namespace {
 
-// Lines 8..11 of the list; column 78 names the signalling column by the
-// fitted sub CPU.
-const char* const headerLines[4] = {
-    "                                                       Pwr               E L    ",
-    "    P W                                                Sav        T    A n oO S ",
-    "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu I ",
-    "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt G ",
-};
-const char sigColSubsig[] = " SIG", sigCol2Tone[] = "2Ton", sigColPage[] = "Page";
-
 int subCpu() { return option.subCpu; }
 
 // A table entry, or a marker for an index the table does not have.
@@ -61,13 +51,6 @@ bool isStep(const zEvent& ev) {
 void beep1800() { platform::backend().beep(1800, 100); }
 
 } // namespace
-
-std::string listHeaderLine(int i, int cpu) {
-    const char* sig = cpu == cpuSubsig ? sigColSubsig : cpu == cpuTwoTone ? sigCol2Tone : sigColPage;
-    std::string line(headerLines[i & 3]);
-    line[78] = sig[i & 3];
-    return line;
-}
 
 std::string channelRowText(const Channel& ch, int n) {
     char buf[128];

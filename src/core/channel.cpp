@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Entries 40..50 are out of order: the index, not the frequency, is what
 // the radio stores.
@@ -42,6 +43,27 @@ const char* const pwrStr[2] = {"H", "L"};
 const char* const pwrLoStr[3] = {"L3", "L2", "L1"};
 const char* const scanStr[4] = {"-", "D", "U", "B"};
 
+
+namespace {
+
+// Lines 8..11 of the list; column 78 names the signalling column by the
+// fitted sub CPU.
+const char* const headerLines[4] = {
+    "                                                       Pwr               E L    ",
+    "    P W                                                Sav        T    A n oO S ",
+    "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu I ",
+    "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt G ",
+};
+const char sigColSubsig[] = " SIG", sigCol2Tone[] = "2Ton", sigColPage[] = "Page";
+
+} // namespace
+
+std::string listHeaderLine(int i, int cpu) {
+    const char* sig = cpu == cpuSubsig ? sigColSubsig : cpu == cpuTwoTone ? sigCol2Tone : sigColPage;
+    std::string line(headerLines[i & 3]);
+    line[78] = sig[i & 3];
+    return line;
+}
 
 int toneCount(int subAudio) {
     if (subAudio == subCtcss) return ctcssCount;

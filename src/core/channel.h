@@ -3,6 +3,7 @@
 // of the whole table to and from the memory image.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class Hardware;
 class Channels;
@@ -38,6 +39,11 @@ const char* toneText(int subAudio, unsigned index);
 // more read as NUL. Any other character is written as a space.
 char getTag(unsigned char code);
 unsigned char convertTag(unsigned char ch);
+
+// Header line i (0..3) of the channel list and of the report's channel
+// table, 80 characters, in the variant of a sub CPU setting: its column 78
+// names the signalling column.
+std::string listHeaderLine(int i, int subCpu);
 
 // Bits of Channel::status.
 constexpr uint8_t statusEnabled = 0x01;

@@ -1,5 +1,7 @@
 #include "report/prnt.h"
 
+#include "core/report.h"
+
 #include "app/globals.h"
 #include "core/channel.h"
 #include "core/emergen.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,9 +62,6 @@ void setTag(Channel& ch, const char* tag) {
 class Report : public ::testing::Test {
 protected:
     void SetUp() override {
-        personality() = Personality{};
-        channels.init();
-        totalChans = 200;
         personality() = Personality{};
         currFile = "DEFAULTV.ZR5";
         path = tmp.file("report.txt");
@@ -204,6 +204,25 @@ TEST_F(Report, FactoryDefaultFiles) {
     auto lines = linesOf(print());
     EXPECT_TRUE(hasLine(lines, std::string(51, ' ') + "File Name: defaultv.zr5"));
     EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+}
+
+// The report's text without a printer: any personality, any sink, the
+// file name given. It is the printed text before the printer's line ends.
+TEST_F(Report, TheTextGoesToAnySink) {
+    struct StringSink : ReportSink {
+        std::string text;
+        void puts(const char* t) override { text += t; }
+    };
+    std::string path = std::string(QM57_BUILD_DIR) + "/data/defaultu.zr5";
+    auto p = std::make_unique<Personality>();
+    ASSERT_EQ(readDataFile(path.c_str(), *p), DataFileResult::Read) << path;
+    p->extractImage();
+    StringSink sink;
+    writeReport(sink, *p, "defaultu.zr5");
+    std::string want;
+    for (char c : TempDir::readText(dataDir + "report_file_defaultu.txt"))
+        if (c != '\r') want += c;
+    EXPECT_EQ(sink.text, want);
 }
 
 TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {
