@@ -51,7 +51,7 @@ void EmergenScreen::genMenu(int item) {
 }
 
 void EmergenScreen::edit() {
-    auto act = [this](int item) {
+    auto act = [](int item) {
         dataEdited = 1;
         switch (item) {
         case 1: emergen.emergChannel = toggleValue(emergen.emergChannel); break;

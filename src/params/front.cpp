@@ -46,7 +46,7 @@ void FrontScreen::genMenu(int item) {
 }
 
 void FrontScreen::edit() {
-    auto act = [this](int item) {
+    auto act = [](int item) {
         switch (item) {
         case 1: front.setModeOff = toggleValue(front.setModeOff); break;
         case 2:
