@@ -37,7 +37,6 @@ public:
     // Rebuilds fnUsed from the keys and the toggle switch.
     void markUsed();
 
-
     // Group UP or Group Down on a key; Group 1, 2 or 3 on the toggle switch.
     bool groupStepUsed() const { return fnUsed[fnGroupUp - 1] || fnUsed[fnGroupDown - 1]; }
     bool groupSelectUsed() const { return fnUsed[toggArray[9]] || fnUsed[toggArray[10]] || fnUsed[toggArray[11]]; }

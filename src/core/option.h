@@ -34,5 +34,4 @@ public:
     // then builds its menus anew).
     bool extract(const unsigned char* img);
     bool operator==(const OptionParams&) const = default;
-
 };

@@ -74,7 +74,6 @@ public:
     void format(unsigned char* img, const OptionParams& option);
     void extract(const unsigned char* img, const OptionParams& option);
     bool operator==(const SignalParams&) const = default;
-
 };
 
 // Whether the paging slots hold two-tone codes (the Sub CPU setting).

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
     }
     // Runs `f` with the notice it shows read off the page (rows 9..12 at
     // column 22, the notice being at row 8, column 20) and dismissed.

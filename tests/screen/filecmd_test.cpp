@@ -82,6 +82,7 @@ protected:
         crit_err_flag = 0;
         currFile = "DEFAULTV.ZR5";
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         channelsScreen.initGroup();
     }
     void TearDown() override {

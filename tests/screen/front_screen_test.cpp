@@ -1,4 +1,5 @@
 // The "Front Panel" and "Key Function" screens and the dual watch check.
+#include "channels/channel.h"
 #include "support/param_screen.h"
 
 #include "params/front.h"
@@ -230,6 +231,7 @@ TEST_F(FrontScreenTest, DualWatchWithoutPriorityIsWarnedAbout) {
     };
     for (const Case& c : cases) {
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         c.setup();
         int beeps = con.beeps();
         bool shown = false;

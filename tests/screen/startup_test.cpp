@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         currFile = "DEFAULTV.ZR5";
         firstRun = 1;
         count_1ms = 0;

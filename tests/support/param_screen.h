@@ -46,6 +46,7 @@ protected:
         TuiTest::SetUp();
         setDefaultColours(0);   // items that cannot be chosen look different
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         cpuChange = 0;
         comPort = 0;
         privilege = 0;

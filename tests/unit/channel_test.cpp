@@ -16,6 +16,7 @@ class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         std::memset(img, 0, sizeof img);
         std::memset(rec, 0, sizeof rec);
     }
