@@ -1,6 +1,6 @@
 // Time to take a whole memory image into the parameter objects and write
 // it back (top-level extract, then format), per image.
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,14 +10,14 @@ int main(int argc, char** argv) {
     long rounds = argc > 1 ? std::atol(argv[1]) : 20000;
     std::mt19937 gen(1);
     for (auto& b : eepromData) b = (unsigned char)gen();
-    extract(eepromData);
-    format(eepromData); // an image the program wrote
+    personality().extract(eepromData);
+    personality().format(eepromData); // an image the program wrote
 
     using Clock = std::chrono::steady_clock;
     auto t0 = Clock::now();
     for (long i = 0; i < rounds; ++i) {
-        extract(eepromData);
-        format(eepromData);
+        personality().extract(eepromData);
+        personality().format(eepromData);
     }
     double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / (double)rounds;
     std::printf("extract + format of one %zu-byte image: %.2f us (%ld rounds)\n", imageSize, us, rounds);

@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "platform/serial.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <signal.h>
 #include <sys/resource.h>

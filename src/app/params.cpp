@@ -28,9 +28,9 @@ int hdrPrintf(int row, int col, const char* format, ...) {
 void dispParams() {
     platform::Video& v = platform::video();
     v.attr = (uint8_t)main_atr[4];
-    hardware.dispParams();
-    mkt.dispParams();
-    misc.dispParams();
+    hardwareScreen.dispParams();
+    mktScreen.dispParams();
+    miscScreen.dispParams();
     hdrPrintf(4, 12, "%d", count_1ms);
     hdrPrintf(3, 66, "%-12s", privilege == 1 ? "Manufacturer" : "Dealer");
     // The field holds 14 characters; a longer path shows its end.

@@ -23,7 +23,7 @@
 #include "radio/filecmd.h"
 #include "radio/files.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "report/prnt.h"
 #include "signal/signal.h"
 #include "tui/eq.h"
@@ -48,7 +48,7 @@ const HelpRange helpTopics[] = {
 };
 
 void hideCursor() { platform::video().setCursor(25, 0); }
-void showCursor() { channels.updateCursor(); }
+void showCursor() { channelsScreen.updateCursor(); }
 
 void writeLabels() {
     platform::Video& v = platform::video();
@@ -72,7 +72,7 @@ enum Outcome { Stay, Rebuild, Quit };
 // or load, otherwise asks.
 bool quitConfirmed() {
     if (!dataEdited) return true;
-    channels.updateCursor();
+    channelsScreen.updateCursor();
     zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 0);
     return d.choice() != 0;
 }
@@ -88,51 +88,51 @@ Outcome dispatch(int code) {
         break;
     case 0x201:
         bandXchg = 0;
-        hardware.edit();
+        hardwareScreen.edit();
         // The hardware screen sets bandXchg when the user changed the band;
         // currFile then names that band's default file.
         if (bandXchg) {
-            if (discRead(currFile)) {
-                extract(eepromData);
-                channels.initGroup();
-                channels.title();
+            if (discRead(currFile) == DataFileResult::Read) {
+                extractImage();
+                channelsScreen.initGroup();
+                channelsScreen.title();
             } else {
                 currFile = "            ";
             }
         }
-        channels.drawMainPage();
+        channelsScreen.drawMainPage();
         break;
     case 0x202:   // a dealer with a sub CPU fitted gets the short form
-        if ((privilege == 0 && option.subCpu != cpuNone ? option.edit_d() : option.edit()) != 0) return Rebuild;
+        if ((privilege == 0 && option.subCpu != cpuNone ? optionScreen.edit_d() : optionScreen.edit()) != 0) return Rebuild;
         break;
-    case 0x203: scan.edit(); break;
-    case 0x204: misc.psedit(); break;
+    case 0x203: scanScreen.edit(); break;
+    case 0x204: miscScreen.psedit(); break;
     case 0x205:
-        front.edit();
-        front.checkPri();
+        frontScreen.edit();
+        frontScreen.checkPri();
         break;
-    case 0x206: front.editKeyFunction(); break;
-    case 0x207: emergen.edit(); break;
-    case 0x208: mkt.edit(); break;
-    case 0x209: misc.edit(); break;
-    case 0x301: signalling.editAni(); break;
-    case 0x302: signalling.editDtmf(); break;
-    case 0x303: signalling.editDtmfC(); break;
-    case 0x304: signalling.editPage(); break;
-    case 0x305: signalling.edit2tone(); break;
-    case 0x306: signalling.edit2toneCd(); break;
+    case 0x206: frontScreen.editKeyFunction(); break;
+    case 0x207: emergenScreen.edit(); break;
+    case 0x208: mktScreen.edit(); break;
+    case 0x209: miscScreen.edit(); break;
+    case 0x301: signalScreen.editAni(); break;
+    case 0x302: signalScreen.editDtmf(); break;
+    case 0x303: signalScreen.editDtmfC(); break;
+    case 0x304: signalScreen.editPage(); break;
+    case 0x305: signalScreen.edit2tone(); break;
+    case 0x306: signalScreen.edit2toneCd(); break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
     case 0x501:
         if (upload()) return Rebuild;
         break;
     case 0x502: download(); break;
-    case 0x601: channels.editGroup(); break;
-    case 0x602: channels.editGroupTag(); break;
-    case 0x603: longFlagList() ? channels.editTxClk() : channels.editSTxClk(); break;
-    case 0x604: longFlagList() ? channels.editRxClk() : channels.editSRxClk(); break;
-    case 0x605: longFlagList() ? channels.editOptClk() : channels.editSOptClk(); break;
-    case 0x606: longFlagList() ? channels.editKarn() : channels.editSKarn(); break;
+    case 0x601: channelsScreen.editGroup(); break;
+    case 0x602: channelsScreen.editGroupTag(); break;
+    case 0x603: longFlagList() ? channelsScreen.editTxClk() : channelsScreen.editSTxClk(); break;
+    case 0x604: longFlagList() ? channelsScreen.editRxClk() : channelsScreen.editSRxClk(); break;
+    case 0x605: longFlagList() ? channelsScreen.editOptClk() : channelsScreen.editSOptClk(); break;
+    case 0x606: longFlagList() ? channelsScreen.editKarn() : channelsScreen.editSKarn(); break;
     default: break;   // separators, items chosen with Space
     }
     return Stay;
@@ -169,19 +169,19 @@ bool listEvent(zEvent& ev, int buttons, int& redraw) {
     redraw = 1;
     if (ev.type != KEY_EVENT) {
         if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
-        int s = channels.scroll(ev, buttons);
-        if (s == IGNORED || s == CANCELLED) channels.process_event(ev);
+        int s = channelsScreen.scroll(ev, buttons);
+        if (s == IGNORED || s == CANCELLED) channelsScreen.process_event(ev);
         return false;
     }
     switch ((uint16_t)ev.code) {
-    case platform::keys::F1: channels.help(); break;
-    case platform::keys::F2: channels.incGroup(); break;
+    case platform::keys::F1: channelsScreen.help(); break;
+    case platform::keys::F2: channelsScreen.incGroup(); break;
     case platform::keys::ShiftF9: dumpData(); break;
     case platform::keys::CtrlF1:
         if (quitConfirmed()) return true;
         dispParams();
         break;
-    default: channels.process_event(ev); break;
+    default: channelsScreen.process_event(ev); break;
     }
     return false;
 }
@@ -196,9 +196,9 @@ Outcome runFrame() {
     zRTClock clock(0, 70, (uint8_t)menu1_atr[1]);
 
     writeLabels();
-    channels.initGroup();
-    channels.title();
-    channels.drawMainPage();
+    channelsScreen.initGroup();
+    channelsScreen.title();
+    channelsScreen.drawMainPage();
     dispParams();
     zEQ.showmouse();   // the start steps hid it until the screen was drawn
 

@@ -4,15 +4,15 @@
 #include "channels/channel.h"
 #include "platform/backend.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <chrono>
 #include <cstdint>
 
 void oneTimeStart() {
-    channels.init();
-    if (discRead(currFile)) extract(eepromData);
+    channelsScreen.init();
+    if (discRead(currFile) == DataFileResult::Read) extractImage();
     else currFile = "<NONE>";
     firstRun = 0;
     calibrateDelay();

@@ -29,16 +29,6 @@ namespace keys = platform::keys;
 
 namespace {
 
-// Lines 8..11 of the list; column 78 names the signalling column by the
-// fitted sub CPU.
-const char* const headerLines[4] = {
-    "                                                       Pwr               E L    ",
-    "    P W                                                Sav        T    A n oO S ",
-    "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu I ",
-    "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt G ",
-};
-const char sigColSubsig[] = " SIG", sigCol2Tone[] = "2Ton", sigColPage[] = "Page";
-
 int subCpu() { return option.subCpu; }
 
 // A table entry, or a marker for an index the table does not have.
@@ -62,17 +52,10 @@ void beep1800() { platform::backend().beep(1800, 100); }
 
 } // namespace
 
-std::string listHeaderLine(int i, int cpu) {
-    const char* sig = cpu == cpuSubsig ? sigColSubsig : cpu == cpuTwoTone ? sigCol2Tone : sigColPage;
-    std::string line(headerLines[i & 3]);
-    line[78] = sig[i & 3];
-    return line;
-}
-
 std::string channelRowText(const Channel& ch, int n) {
     char buf[128];
     int len = std::snprintf(buf, sizeof buf, "%3d %s%s%-8.8s %9.5f ", n,
-                            channels.groupPriority[channels.currGroup] == n ? "P " : "- ",
+                            channels.groupPriority[channelsScreen.currGroup] == n ? "P " : "- ",
                             (ch.modeBits & 0x08) ? "N " : "W ", ch.tag, ch.rxFreq);
     if (ch.modeBits & 0x20) len += std::snprintf(buf + len, sizeof buf - len, "---.----- ");
     else len += std::snprintf(buf + len, sizeof buf - len, "%9.5f ", ch.txFreq);
@@ -103,11 +86,11 @@ std::string channelRowText(const Channel& ch, int n) {
 
 // ---- Channel: drawing and the row editor -------------------------------
 
-void Channel::drawChan() {
+void ChannelsScreen::drawChan(Channel& c) {
     platform::Video& v = platform::video();
-    int n = int(this - channels.channel) + 1;
-    uint8_t a = (uint8_t)((status & statusEnabled) ? channel_atr[1] : channel_atr[3]);
-    putText(v.writeRow, v.writeCol, channelRowText(*this, n).c_str(), a);
+    int n = int(&c - channels.channel) + 1;
+    uint8_t a = (uint8_t)((c.status & statusEnabled) ? channel_atr[1] : channel_atr[3]);
+    putText(v.writeRow, v.writeCol, channelRowText(c, n).c_str(), a);
 }
 
 namespace {
@@ -135,7 +118,7 @@ void checkTx(Channel& c) {
     c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
     if (hardware.band == bandVhf)
         c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(&c.txFreq);
+    c.setFineTxData(channels, &c.txFreq);
 }
 
 int enterTx(Channel& c, int row, int col, int key) {
@@ -155,7 +138,7 @@ int enterRx(Channel& c, int row, int col, int key) {
     c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
     c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
                              (hardware.rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(&c.rxFreq);
+    c.setFineRxData(channels, &c.rxFreq);
     if (c.rxFreq != 0.0) {
         c.txFreq = c.rxFreq + misc.defaultSplit;
         checkTx(c);
@@ -188,99 +171,128 @@ void chooseTone(Channel& c, bool decode) {
 
 } // namespace
 
-int Channel::edit(zEvent& ev) {
+int ChannelsScreen::edit(Channel& c, zEvent& ev) {
     dataEdited = 1;
-    int row = LIST_FIRST_ROW + (channels.cursorChan + 1 - channels.topChan);
-    int col = channels.colPos[channels.cursorCol];
+    int row = LIST_FIRST_ROW + (channelsScreen.cursorChan + 1 - channelsScreen.topChan);
+    int col = channelsScreen.colPos[channelsScreen.cursorCol];
     platform::video().attr = (uint8_t)channel_atr[2];
     bool step = isStep(ev);
     bool key = ev.type == KEY_EVENT;
     int keyCode = key ? (uint16_t)ev.code : 0;
     int result = 1;
 
-    switch (channels.cursorCol) {
+    switch (channelsScreen.cursorCol) {
     case 0:
-        if (step && !((status & 1) && channels.cursorChan == 0)) status ^= 1;
+        if (step && !((c.status & 1) && channelsScreen.cursorChan == 0)) c.status ^= 1;
         break;
-    case 2: if (step) modeBits ^= 0x08; break;
+    case 2: if (step) c.modeBits ^= 0x08; break;
     case 3:
         if (key) {
             TagEditor ed(8, 0);
-            ed.edit(row, col, tag, keyCode);
+            ed.edit(row, col, c.tag, keyCode);
         }
         break;
     case 4:
-        if (key) result = enterRx(*this, row, col, keyCode);
+        if (key) result = enterRx(c, row, col, keyCode);
         break;
     case 5:
-        if (step) modeBits ^= 0x20;
-        else if (key) result = enterTx(*this, row, col, keyCode);
+        if (step) c.modeBits ^= 0x20;
+        else if (key) result = enterTx(c, row, col, keyCode);
         break;
     case 6:
         if (!step) break;
-        if (subAudio == subDcs) {
-            subAudio = subNone;
-            signalBits &= (unsigned char)~0x60;
-            decTone &= 0x80;
-            encTone &= 0x80;
+        if (c.subAudio == subDcs) {
+            c.subAudio = subNone;
+            c.signalBits &= (unsigned char)~0x60;
+            c.decTone &= 0x80;
+            c.encTone &= 0x80;
         } else {
-            ++subAudio;
+            ++c.subAudio;
         }
-        if (subAudio != subDcs && ((decTone & 0x7F) >= ctcssCount || (encTone & 0x7F) >= ctcssCount)) {
-            decTone &= 0x80;
-            encTone &= 0x80;
+        if (c.subAudio != subDcs && ((c.decTone & 0x7F) >= ctcssCount || (c.encTone & 0x7F) >= ctcssCount)) {
+            c.decTone &= 0x80;
+            c.encTone &= 0x80;
         }
         break;
     case 7:
     case 8: {
-        if (subAudio == subNone) break;
-        unsigned char& tone = channels.cursorCol == 7 ? decTone : encTone;
-        if (step) chooseTone(*this, channels.cursorCol == 7);
+        if (c.subAudio == subNone) break;
+        unsigned char& tone = channelsScreen.cursorCol == 7 ? c.decTone : c.encTone;
+        if (step) chooseTone(c, channelsScreen.cursorCol == 7);
         // The complement pairs are DCS codes; a CTCSS tone has none.
-        else if (keyCode == keys::F3 && subAudio == subDcs && (tone & 0x7F) < dcsCount)
+        else if (keyCode == keys::F3 && c.subAudio == subDcs && (tone & 0x7F) < dcsCount)
             tone = (unsigned char)((tone & 0x80) | dcsComplement[tone & 0x7F]);
         break;
     }
-    case 9: if (step) decTone ^= 0x80; break;
-    case 10: if (step) encTone ^= 0x80; break;
-    case 11: if (step) modeBits ^= 0x04; break;
-    case 12: if (step) modeBits = (unsigned char)((modeBits & ~3) | nextLevel(modeBits & 3)); break;
+    case 9: if (step) c.decTone ^= 0x80; break;
+    case 10: if (step) c.encTone ^= 0x80; break;
+    case 11: if (step) c.modeBits ^= 0x04; break;
+    case 12: if (step) c.modeBits = (unsigned char)((c.modeBits & ~3) | nextLevel(c.modeBits & 3)); break;
     case 13:
-        if (step) status = (unsigned char)((status & ~0x30) | ((((status >> 4) & 3) + 1) & 3) << 4);
+        if (step) c.status = (unsigned char)((c.status & ~0x30) | ((((c.status >> 4) & 3) + 1) & 3) << 4);
         break;
-    case 14: if (step) optionBits ^= 0x04; break;
+    case 14: if (step) c.optionBits ^= 0x04; break;
     case 15:
-        if (step) tuning[1] = (unsigned char)((tuning[1] & 0xF0) | ((tuning[1] + 1) & 0x0F));
+        if (step) c.tuning[1] = (unsigned char)((c.tuning[1] & 0xF0) | ((c.tuning[1] + 1) & 0x0F));
         break;
-    case 16: if (step) signalBits ^= 0x80; break;
-    case 17: if (step) modeBits ^= 0x10; break;
+    case 16: if (step) c.signalBits ^= 0x80; break;
+    case 17: if (step) c.modeBits ^= 0x10; break;
     case 18:
-        if (step) optionBits = (unsigned char)((optionBits & ~3) | nextLevel(optionBits & 3));
+        if (step) c.optionBits = (unsigned char)((c.optionBits & ~3) | nextLevel(c.optionBits & 3));
         break;
     case 19: {
         if (!step) break;
-        int c = signalBits & 0x0F;
-        if (c < 10 && subCpu() == cpuNone && option.dtmfReceiver == 1) break;
-        int n = nextSignalCode(c);
-        if (n == 0) signalBits &= (unsigned char)~0x10;
-        signalBits = (unsigned char)((signalBits & 0xF0) | n);
-        if (n == c) beep1800();
+        int cur = c.signalBits & 0x0F;
+        if (cur < 10 && subCpu() == cpuNone && option.dtmfReceiver == 1) break;
+        int n = nextSignalCode(cur);
+        if (n == 0) c.signalBits &= (unsigned char)~0x10;
+        c.signalBits = (unsigned char)((c.signalBits & 0xF0) | n);
+        if (n == cur) beep1800();
         break;
     }
     default: break;
     }
-    channels.updateCursor();
+    channelsScreen.updateCursor();
     return result;
 }
 
 // ---- Channels: the list ------------------------------------------------
 
-void Channels::title() {
+ChannelsScreen channelsScreen;
+
+void ChannelsScreen::init() {
+    static const int16_t cols[listCols] = {0, 4, 6, 8, 17, 27, 37, 43, 49, 55, 57, 59, 61, 64, 66, 68, 71, 73, 75, 78, 80};
+    channels.init();
+    std::memcpy(colPos, cols, sizeof colPos);
+    cursorCol = 0;
+}
+
+void ChannelsScreen::initGroup() {
+    if (currGroup < 0 || currGroup > 9) currGroup = 0;
+    for (int tries = 0; tries < maxGroups && channels.groupSize[currGroup] == 0; ++tries) currGroup = (currGroup + 1) % maxGroups;
+    firstChan = (int16_t)channels.groupStart(currGroup);
+    lastChan = (int16_t)(firstChan + channels.groupSize[currGroup] - 1);
+    cursorChan = (int16_t)(firstChan - 1);
+    topChan = firstChan;
+}
+
+
+void ChannelsScreen::tableRead() {
+    topChan = 1;
+    cursorChan = 0;
+}
+
+void extractImage() {
+    if (personality().extractImage()) cpuChange = 1;
+    channelsScreen.tableRead();
+}
+
+void ChannelsScreen::title() {
     char buf[96];
     int g = currGroup;
     std::snprintf(buf, sizeof buf,
                   "GROUP %2d  TAG [%-8.8s]    (%3d Channels)                    %3d Channels Left ",
-                  g + 1, groupTag[g], groupSize[g], chansLeft);
+                  g + 1, channels.groupTag[g], channels.groupSize[g], channels.chansLeft);
     std::string t(buf);
     t.resize(79, ' ');
     putText(LIST_TITLE_ROW, 0, t.c_str(), (uint8_t)main_atr[3]);
@@ -302,14 +314,14 @@ void Channels::title() {
     vsbUpdate();
 }
 
-void Channels::dispOneChan(int index) {
+void ChannelsScreen::dispOneChan(int index) {
     platform::Video& v = platform::video();
     v.writeRow = LIST_FIRST_ROW + (index + 1 - topChan);
     v.writeCol = 0;
-    channel[index].drawChan();
+    drawChan(channels.channel[index]);
 }
 
-void Channels::drawMainPage() {
+void ChannelsScreen::drawMainPage() {
     for (int i = 0; i < LIST_ROWS; ++i) {
         int n = topChan + i;
         if (n <= lastChan) dispOneChan(n - 1);
@@ -318,30 +330,30 @@ void Channels::drawMainPage() {
     updateCursor();
 }
 
-void Channels::scroll_up() {
+void ChannelsScreen::scroll_up() {
     zEQ.hidemouse();
     platform::video().scroll(LIST_FIRST_ROW, 0, LIST_FIRST_ROW + LIST_ROWS - 1, 78, false,
                              (uint8_t)channel_atr[1]);
     zEQ.showmouse();
 }
 
-void Channels::scroll_down() {
+void ChannelsScreen::scroll_down() {
     zEQ.hidemouse();
     platform::video().scroll(LIST_FIRST_ROW, 0, LIST_FIRST_ROW + LIST_ROWS - 1, 78, true,
                              (uint8_t)channel_atr[1]);
     zEQ.showmouse();
 }
 
-void Channels::updateCursor() {
+void ChannelsScreen::updateCursor() {
     platform::video().setCursor(LIST_FIRST_ROW + (cursorChan + 1 - topChan), colPos[cursorCol]);
 }
 
-void Channels::vsbUpdate() {
-    int s = groupSize[currGroup];
+void ChannelsScreen::vsbUpdate() {
+    int s = channels.groupSize[currGroup];
     if (vsb && s > 12) vsb->set((int16_t)((topChan - firstChan) * 100 / (s - 12)));
 }
 
-void Channels::cursorUp() {
+void ChannelsScreen::cursorUp() {
     if (cursorChan + 1 > topChan) {
         --cursorChan;
     } else if (cursorChan + 1 > firstChan) {
@@ -354,7 +366,7 @@ void Channels::cursorUp() {
     vsbUpdate();
 }
 
-void Channels::cursorDown() {
+void ChannelsScreen::cursorDown() {
     if (cursorChan + 1 >= lastChan) return;
     if (cursorChan + 1 < topChan + 11) {
         ++cursorChan;
@@ -368,7 +380,7 @@ void Channels::cursorDown() {
     vsbUpdate();
 }
 
-void Channels::pageUp() {
+void ChannelsScreen::pageUp() {
     if (topChan > firstChan) {
         topChan = (short)std::max<int>(topChan - 11, firstChan);
         drawMainPage();
@@ -377,7 +389,7 @@ void Channels::pageUp() {
     updateCursor();
 }
 
-void Channels::pageDown() {
+void ChannelsScreen::pageDown() {
     if (lastChan - 12 >= topChan) {
         topChan = (short)std::min<int>(topChan + 11, lastChan - 11);
         drawMainPage();
@@ -386,57 +398,57 @@ void Channels::pageDown() {
     updateCursor();
 }
 
-void Channels::incPriority() {
+void ChannelsScreen::incPriority() {
     if (currGroup < 0 || currGroup > 9) {
         zNotice n(15, 32, warning_atr, "<increment_priority> : Group out of range", 0);
         n.wait();
         return;
     }
     int me = cursorChan + 1;
-    groupPriority[currGroup] = groupPriority[currGroup] == me ? 0 : me;
+    channels.groupPriority[currGroup] = channels.groupPriority[currGroup] == me ? 0 : me;
 }
 
 // Space or a right click on Pri: the cursor channel becomes the group's
 // priority channel, or stops being it. Either way the personality changed.
-void Channels::togglePriority() {
+void ChannelsScreen::togglePriority() {
     dataEdited = 1;
-    int p = groupPriority[currGroup];
+    int p = channels.groupPriority[currGroup];
     if (p != 0 && p != cursorChan + 1) {
-        groupPriority[currGroup] = 0;
+        channels.groupPriority[currGroup] = 0;
         if (p >= topChan && p <= lastChan && p < topChan + LIST_ROWS) dispOneChan(p - 1);
     }
     incPriority();
 }
 
-void Channels::incGroup() {
+void ChannelsScreen::incGroup() {
     ++currGroup;
     initGroup();
     title();
     drawMainPage();
 }
 
-void Channels::help() {
+void ChannelsScreen::help() {
     int topic = 300 + cursorCol;
     if (cursorCol == 19 && subCpu() == cpuSubsig) topic = 320;
     ::help.display(topic);
 }
 
 // The row editor on the cursor channel, then the row and the cursor.
-void Channels::editCursorChannel(zEvent& ev) {
-    int r = channel[cursorChan].edit(ev);
+void ChannelsScreen::editCursorChannel(zEvent& ev) {
+    int r = edit(channels.channel[cursorChan], ev);
     dispOneChan(cursorChan);
     if (r == 2) cursorUp();
     else if (r == 3) cursorDown();
     updateCursor();
 }
 
-int Channels::process_event(zEvent& ev) {
+int ChannelsScreen::process_event(zEvent& ev) {
     if (ev.type == KEY_EVENT) return listKey(ev);
     if (ev.type == MOUSE_EVENT) return listMouse(ev);
     return IGNORED;
 }
 
-int Channels::listKey(zEvent& ev) {
+int ChannelsScreen::listKey(zEvent& ev) {
     uint16_t k = (uint16_t)ev.code;
     switch (k) {
     case keys::Up: cursorUp(); return HANDLED;
@@ -475,7 +487,7 @@ int Channels::listKey(zEvent& ev) {
         return HANDLED;
     case keys::F3:
         if (cursorCol == 7 || cursorCol == 8) {
-            channel[cursorChan].edit(ev);
+            edit(channels.channel[cursorChan], ev);
             dispOneChan(cursorChan);
             updateCursor();
         }
@@ -485,7 +497,7 @@ int Channels::listKey(zEvent& ev) {
     // Keys without a character (function keys, Ins, Del, Alt combinations)
     // mean nothing on the list.
     if ((k & 0x7F) == 0) return HANDLED;
-    bool enabled = channel[cursorChan].status & 1;
+    bool enabled = channels.channel[cursorChan].status & 1;
     if (k == keys::Space && cursorCol == 1 && enabled) togglePriority();
     if (enabled || cursorCol == 0) {
         editCursorChannel(ev);
@@ -501,7 +513,7 @@ int Channels::listKey(zEvent& ev) {
     return HANDLED;
 }
 
-int Channels::listMouse(zEvent& ev) {
+int ChannelsScreen::listMouse(zEvent& ev) {
     if (ev.code != LEFT_DOWN && ev.code != RIGHT_DOWN) return IGNORED;
     if (ev.row < LIST_FIRST_ROW || ev.row >= LIST_FIRST_ROW + LIST_ROWS) return IGNORED;
     int n = ev.row - LIST_FIRST_ROW + topChan;
@@ -510,12 +522,12 @@ int Channels::listMouse(zEvent& ev) {
     int c = 0;
     while (c < 19 && colPos[c + 1] <= ev.col) ++c;
     cursorCol = (short)c;
-    Channel& ch = channel[cursorChan];
+    Channel& ch = channels.channel[cursorChan];
     int r = 1;
     if (ev.code == RIGHT_DOWN) {
         if (ch.status & 1) {
             if (cursorCol == 1) togglePriority();
-            else r = ch.edit(ev);
+            else r = edit(ch, ev);
         } else if (cursorCol == 0) {
             ch.status |= 1;
             dataEdited = 1;
@@ -524,16 +536,16 @@ int Channels::listMouse(zEvent& ev) {
         if (r == 2) cursorUp();
         else if (r == 3) cursorDown();
     } else if (cursorCol == 7 || cursorCol == 8) {
-        ch.edit(ev);
+        edit(ch, ev);
     }
     updateCursor();
     return HANDLED;
 }
 
-int Channels::scroll(zEvent& ev, int buttons) {
+int ChannelsScreen::scroll(zEvent& ev, int buttons) {
     if (!vsb) return IGNORED;
     int r = vsb->process_event(ev, buttons);
-    int s = groupSize[currGroup];
+    int s = channels.groupSize[currGroup];
     if (r == 0x2000) {
         if (topChan > firstChan) {
             scroll_down();

@@ -2,6 +2,8 @@
 // members of Channel and Channels that draw and edit the list live in
 // chan_ev.cpp; this header names what the list shows.
 #pragma once
+#include "core/channel.h"
+
 #include <string>
 
 class Channel;
@@ -11,9 +13,6 @@ constexpr int LIST_TITLE_ROW = 7;
 constexpr int LIST_FIRST_ROW = 12;
 constexpr int LIST_ROWS = 12;
 
-// Header line i (0..3) of the list, 80 characters, in the variant of a sub
-// CPU setting: its column 78 names the signalling column.
-std::string listHeaderLine(int i, int subCpu);
 
 // The 79-character row text of channel number n (1-based) as the list shows it.
 std::string channelRowText(const Channel& ch, int n);

@@ -63,7 +63,7 @@ GroupTables& groupTables() {
 // pieces of the longer one behind.
 void allocTitle(zMenu& list, const Channels& c) {
     char t[40];
-    std::snprintf(t, sizeof t, "Group %d  (%2d left)", c.currGroup + 1, c.chansLeft);
+    std::snprintf(t, sizeof t, "Group %d  (%2d left)", channelsScreen.currGroup + 1, c.chansLeft);
     list.normal();
     list.box(uint8_t(menu3_atr[0]), 0, 0, list.maxRow + 1, list.maxCol + 1);
     list.title(t);
@@ -75,7 +75,7 @@ void fieldColour() { platform::video().attr = uint8_t(menu3_atr[4]); }
 // Enter on a group's row: a new size, refused with a notice when the
 // channels left do not cover it.
 void resizeGroup(Channels& c, int g) {
-    c.currGroup = int16_t(g);
+    channelsScreen.currGroup = int16_t(g);
     int old = c.groupSize[g];
     c.chansLeft = int16_t(c.chansLeft + old);
     int size = old;
@@ -105,7 +105,7 @@ void resizeGroup(Channels& c, int g) {
 // the trunking unit; group scan is cleared again by the row when none of
 // the group's channels is in a scan list.
 bool stepGroupFlags(Channels& c, int g) {
-    c.currGroup = int16_t(g);
+    channelsScreen.currGroup = int16_t(g);
     if (c.groupSize[g] == 0) {
         c.groupFlags[g] = 0;
         return false;
@@ -210,7 +210,7 @@ void longList(Channels& c, const FlagScreen& s, int last) {
     list.title(s.title);
     // The channel list's cursor stays in its group: a disabled cursor
     // channel only moves this list's start to the last enabled channel.
-    int cur = c.cursorChan + 1;
+    int cur = channelsScreen.cursorChan + 1;
     int start = cur >= 1 && cur <= last && enabled(c, cur) ? cur : last;
     for (;;) {
         int r = list.select(start);
@@ -268,48 +268,48 @@ void flagScreen(Channels& c, const FlagScreen& s) {
 
 bool longFlagList() { return totalChans > shortFlagRows && uint8_t(channels.totalActiveChan()) > shortFlagRows; }
 
-void Channels::genNrMenu(int group) {
+void ChannelsScreen::genNrMenu(int group) {
     if (group < 1 || group > maxGroups) return;
     int g = group - 1;
-    uint8_t& f = groupFlags[g];
-    if (groupSize[g] == 0) f = 0;
+    uint8_t& f = channels.groupFlags[g];
+    if (channels.groupSize[g] == 0) f = 0;
     if ((f & groupVts) && option.subCpu != cpuTrunk) f = uint8_t(f & ~groupVts);
     if (f & groupScan) {
         bool scanned = false;
-        int first = groupStart(g);
-        for (int n = first; n < first + groupSize[g] && n <= maxChans; ++n)
-            if (channel[n - 1].scanMode() != 0) scanned = true;
+        int first = channels.groupStart(g);
+        for (int n = first; n < first + channels.groupSize[g] && n <= maxChans; ++n)
+            if (channels.channel[n - 1].scanMode() != 0) scanned = true;
         if (!scanned) f = uint8_t(f & ~groupScan);
     }
-    std::snprintf(groupTables().rows[g], groupRowLen + 1, "Group %2d   %3d channels  %s%s", group, groupSize[g],
+    std::snprintf(groupTables().rows[g], groupRowLen + 1, "Group %2d   %3d channels  %s%s", group, channels.groupSize[g],
                   (f & groupScan) ? "Scan " : "     ", (f & groupVts) ? "VTS" : "   ");
 }
 
-void Channels::genGrpTagMenu(int group) {
+void ChannelsScreen::genGrpTagMenu(int group) {
     if (group < 1 || group > maxGroups) return;
-    std::snprintf(groupTables().rows[group - 1], groupRowLen + 1, "Group %2d   %-8.8s ", group, groupTag[group - 1]);
+    std::snprintf(groupTables().rows[group - 1], groupRowLen + 1, "Group %2d   %-8.8s ", group, channels.groupTag[group - 1]);
 }
 
-void Channels::editGroup() {
+void ChannelsScreen::editGroup() {
     {
         zScreenArea msg(msg_spec, 0, 0);
         for (int g = 1; g <= maxGroups; ++g) genNrMenu(g);
         GroupTables& t = groupTables();
         zMenu list(9, 28, menu3_atr, &t.allowed, &t.alloc, &msg, nullptr, 1);
-        allocTitle(list, *this);
+        allocTitle(list, channels);
         for (;;) {
             int r = list.select(0);
             if (closes(r)) break;
             if (r & 0x80) {
                 ::help.display(helpAlloc);
             } else if (r >= 1 && r <= maxGroups) {
-                resizeGroup(*this, r - 1);
-                allocTitle(list, *this);
+                resizeGroup(channels, r - 1);
+                allocTitle(list, channels);
                 genNrMenu(r);
                 list.refresh();
             } else if (r > spaceOffset && r <= spaceOffset + maxGroups) {
                 int g = r - spaceOffset;
-                if (stepGroupFlags(*this, g - 1)) {
+                if (stepGroupFlags(channels, g - 1)) {
                     genNrMenu(g);
                     list.refresh();
                 }
@@ -317,14 +317,14 @@ void Channels::editGroup() {
         }
     }
     int sum = 0;
-    for (int g = 0; g < maxGroups; ++g) sum += groupSize[g];
-    totalChans = uint16_t(sum);
+    for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
+    channels.totalChans = uint16_t(sum);
     initGroup();
     title();
     drawMainPage();
 }
 
-void Channels::editGroupTag() {
+void ChannelsScreen::editGroupTag() {
     {
         zScreenArea msg(msg_spec, 0, 0);
         for (int g = 1; g <= maxGroups; ++g) genGrpTagMenu(g);
@@ -340,7 +340,7 @@ void Channels::editGroupTag() {
                 currGroup = int16_t(r - 1);
                 fieldColour();
                 TagEditor ed(tagLen, 0);
-                ed.edit(r + 9, 41, groupTag[r - 1], 0);
+                ed.edit(r + 9, 41, channels.groupTag[r - 1], 0);
                 dataEdited = 1;
                 genGrpTagMenu(r);
                 list.refresh();
@@ -352,16 +352,16 @@ void Channels::editGroupTag() {
     drawMainPage();
 }
 
-void Channels::editTxClk() { flagScreen(*this, txClk); }
-void Channels::editRxClk() { flagScreen(*this, rxClk); }
-void Channels::editOptClk() { flagScreen(*this, optClk); }
-void Channels::editKarn() { flagScreen(*this, karn); }
-void Channels::editSTxClk() { flagScreen(*this, txClk); }
-void Channels::editSRxClk() { flagScreen(*this, rxClk); }
-void Channels::editSOptClk() { flagScreen(*this, optClk); }
-void Channels::editSKarn() { flagScreen(*this, karn); }
+void ChannelsScreen::editTxClk() { flagScreen(channels, txClk); }
+void ChannelsScreen::editRxClk() { flagScreen(channels, rxClk); }
+void ChannelsScreen::editOptClk() { flagScreen(channels, optClk); }
+void ChannelsScreen::editKarn() { flagScreen(channels, karn); }
+void ChannelsScreen::editSTxClk() { flagScreen(channels, txClk); }
+void ChannelsScreen::editSRxClk() { flagScreen(channels, rxClk); }
+void ChannelsScreen::editSOptClk() { flagScreen(channels, optClk); }
+void ChannelsScreen::editSKarn() { flagScreen(channels, karn); }
 
-void Channels::genTxClkMenu(int n) { genFlagRow(*this, n, txClk.mask); }
-void Channels::genRxClkMenu(int n) { genFlagRow(*this, n, rxClk.mask); }
-void Channels::genOptClkMenu(int n) { genFlagRow(*this, n, optClk.mask); }
-void Channels::genKarnMenu(int n) { genFlagRow(*this, n, karn.mask); }
+void ChannelsScreen::genTxClkMenu(int n) { genFlagRow(channels, n, txClk.mask); }
+void ChannelsScreen::genRxClkMenu(int n) { genFlagRow(channels, n, rxClk.mask); }
+void ChannelsScreen::genOptClkMenu(int n) { genFlagRow(channels, n, optClk.mask); }
+void ChannelsScreen::genKarnMenu(int n) { genFlagRow(channels, n, karn.mask); }

@@ -1,48 +1,10 @@
-#include "params/keyfunc.h"
+#include "params/front.h"
 
 #include "app/globals.h"
-#include "params/front.h"
+#include "core/personality.h"
 #include "params/pscreen.h"
-#include "radio/layout.h"
 
 #include <iterator>
-
-const char* const keyStr[21] = {
-    "None            ", "Monitor         ", "Lamp            ", "Scan            ",
-    "Dual Watch      ", "Lo Power        ", "Talkaround      ", "TX SAVE Off     ",
-    "Encryption Off  ", "Follow-Me DW    ", "Group UP        ", "Group Down      ",
-    "Channel UP      ", "Channel Down    ", "Set             ", "Call/Reset      ",
-    "Speed Dial      ", "Emergency       ", "LCD Invert      ", "ACC 1           ",
-    "ACC 2           ",
-};
-
-const char* const togKeyStr[toggleValues] = {
-    "None            ", "Scan            ", "Dual Watch      ", "Lo Power        ",
-    "Talkaround      ", "TX Save Off     ", "Encryption Off  ", "Follow-Me Scan  ",
-    "Lock            ", "LCD Invert      ", "Group 1         ", "Group 2         ",
-    "Group 3         ", "Follow-Me Scan2 ",
-};
-
-const uint8_t toggArray[toggleValues - 1] = {2, 3, 4, 5, 6, 7, 19, 18, 17, 20, 21, 22, 23};
-
-static const char unknownFn[] = "Unknown         ";
-
-const char* keyFnText(unsigned code) {
-    if (code == fnAcc1 || code == fnAcc2) return keyStr[code - 6];
-    return code <= fnLcdInvert ? keyStr[code] : unknownFn;
-}
-
-const char* toggleText(unsigned value) { return layout::nameOf(togKeyStr, value, unknownFn); }
-
-uint8_t storedKeyCode(uint8_t code) {
-    if (code == fnAcc1 || code == fnAcc2) return (uint8_t)(code - 6);
-    return code <= fnLcdInvert ? code : (uint8_t)fnNone;
-}
-
-uint8_t keyCodeOf(uint8_t stored) {
-    if (stored == 19 || stored == 20) return (uint8_t)(stored + 6);
-    return stored <= fnLcdInvert ? stored : (uint8_t)fnNone;
-}
 
 // The "Key Function" screen: the functions of the eight keys and the three
 // toggle switch positions, each function on at most one of them.
@@ -72,16 +34,16 @@ ParamScreen& keyScreen() {
 }
 } // namespace
 
-void FrontParams::genKeyMenu(int item) {
+void FrontScreen::genKeyMenu(int item) {
     if (item >= 1 && item <= keyCount)
-        keyScreen().setValue(item, "%s", keyFnText(keyCode[item - 1]));
+        keyScreen().setValue(item, "%s", keyFnText(front.keyCode[item - 1]));
     else if (item > keyCount && item <= keyCount + toggleCount)
-        keyScreen().setValue(item, "%s", toggleText(toggleFn[item - keyCount - 1]));
+        keyScreen().setValue(item, "%s", toggleText(front.toggleFn[item - keyCount - 1]));
 }
 
-void FrontParams::nextKeyFunction(int k) {
-    const unsigned old = keyCode[k];
-    if (old >= 1 && old <= fnCount) fnUsed[old - 1] = 0;
+void FrontScreen::nextKeyFunction(int k) {
+    const unsigned old = front.keyCode[k];
+    if (old >= 1 && old <= fnCount) front.fnUsed[old - 1] = 0;
     unsigned code = old;
     for (;;) {
         ++code;
@@ -90,36 +52,36 @@ void FrontParams::nextKeyFunction(int k) {
         if (code == old) code = fnNone;   // a full round ends at None
         if (code == fnNone) break;
         if (code == fnEmergency && k >= 4) continue;   // not on [A]..[D]
-        if ((code == fnGroupUp || code == fnGroupDown) && (rotary || groupSelectUsed())) continue;
+        if ((code == fnGroupUp || code == fnGroupDown) && (front.rotary || front.groupSelectUsed())) continue;
         if (code == fnAcc1 && k <= 1) continue;         // not on [Monitor], [Lamp]
         // ACC 1 and ACC 2 only where saving keeps them on the key.
-        if ((code == fnAcc1 || code == fnAcc2) && !accAllowed()) continue;
-        if (fnUsed[code - 1]) continue;
-        fnUsed[code - 1] = 1;
+        if ((code == fnAcc1 || code == fnAcc2) && !FrontParams::accAllowed(option, misc)) continue;
+        if (front.fnUsed[code - 1]) continue;
+        front.fnUsed[code - 1] = 1;
         break;
     }
-    keyCode[k] = uint8_t(code);
+    front.keyCode[k] = uint8_t(code);
 }
 
-void FrontParams::nextToggleFunction(int t) {
-    const unsigned old = toggleFn[t];
-    if (old >= 1 && old <= std::size(toggArray)) fnUsed[toggArray[old - 1]] = 0;
+void FrontScreen::nextToggleFunction(int t) {
+    const unsigned old = front.toggleFn[t];
+    if (old >= 1 && old <= std::size(toggArray)) front.fnUsed[toggArray[old - 1]] = 0;
     unsigned value = old;
     for (;;) {
         ++value;
         if (value > lastToggleValue) value = 0;
         if (value == old) value = 0;
         if (value == 0) break;
-        if (value >= toggleGroup1 && value <= toggleGroup3 && (rotary || groupStepUsed())) continue;
-        uint8_t& used = fnUsed[toggArray[value - 1]];
+        if (value >= toggleGroup1 && value <= toggleGroup3 && (front.rotary || front.groupStepUsed())) continue;
+        uint8_t& used = front.fnUsed[toggArray[value - 1]];
         if (used) continue;
         used = 1;
         break;
     }
-    toggleFn[t] = uint8_t(value);
+    front.toggleFn[t] = uint8_t(value);
 }
 
-void FrontParams::editKeyFunction() {
+void FrontScreen::editKeyFunction() {
     auto act = [this](int item) {
         if (item <= keyCount) nextKeyFunction(item - 1);
         else nextToggleFunction(item - keyCount - 1);

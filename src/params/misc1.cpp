@@ -6,14 +6,8 @@
 #include "params/misc.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "radio/layout.h"
-
-const char* const totPen[4] = {"0 ", "6 ", "20", "60"};
-const char* const totRel[4] = {"0", "2", "3", "5"};
-const char* const apoTab[4] = {"off   ", "0.5 Hr", "1 Hr  ", "8 Hrs "};
-const char* const rxSaveTab[8] = {"ABS", "1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7"};
-const char* const micGainStr[6] = {"+6db    ", "+3db    ", "Standard", "-3db    ", "-6db    ", "-9db    "};
-const uint8_t micGainCode[6] = {0xF4, 0xAC, 0x7A, 0x56, 0x3C, 0x2B};
+#include "core/layout.h"
+#include "core/personality.h"
 
 // The "Power Saving" screen: the power saving and audio fields of the
 // miscellaneous block.
@@ -51,28 +45,28 @@ uint8_t editLevel(int row, int col, int width, unsigned value, int hi) {
 }
 } // namespace
 
-void MiscParams::genPsMenu(int item) {
+void MiscScreen::genPsMenu(int item) {
     ParamScreen& s = psScreen();
     switch (item) {
-    case 1: s.setValue(1, "%-8.8s", powerOnTag); break;
+    case 1: s.setValue(1, "%-8.8s", misc.powerOnTag); break;
     case 2:
-        if (txTimer) s.setValue(2, "%-3d Mins", txTimer);
+        if (misc.txTimer) s.setValue(2, "%-3d Mins", misc.txTimer);
         else s.setValue(2, "0.5 Mins");
         break;
-    case 3: s.setValue(3, "%s Secs", layout::nameOf(totPen, penaltyTimer, "??")); break;
-    case 4: s.setValue(4, "%s Secs", layout::nameOf(totRel, releaseTimer, "?")); break;
-    case 5: s.setValue(5, "%s", layout::nameOf(apoTab, apoTime, "??????")); break;
-    case 6: s.setValue(6, "%s", layout::nameOf(rxSaveTab, rxSave, "???")); break;
-    case 7: s.setValue(7, "%-2d", beepLevel); break;
-    case 8: s.setValue(8, "%s", layout::nameOf(micGainStr, micGain, "Unknown ")); break;
-    case 9: s.setValue(9, "%s", lampModeStr[lampMode & 1]); break;
-    case 10: s.setValue(10, "%s", offOnStr[rxLamp & 1]); break;
-    case 11: s.setValue(11, "%-3d", afVrMin); break;
+    case 3: s.setValue(3, "%s Secs", layout::nameOf(totPen, misc.penaltyTimer, "??")); break;
+    case 4: s.setValue(4, "%s Secs", layout::nameOf(totRel, misc.releaseTimer, "?")); break;
+    case 5: s.setValue(5, "%s", layout::nameOf(apoTab, misc.apoTime, "??????")); break;
+    case 6: s.setValue(6, "%s", layout::nameOf(rxSaveTab, misc.rxSave, "???")); break;
+    case 7: s.setValue(7, "%-2d", misc.beepLevel); break;
+    case 8: s.setValue(8, "%s", layout::nameOf(micGainStr, misc.micGain, "Unknown ")); break;
+    case 9: s.setValue(9, "%s", lampModeStr[misc.lampMode & 1]); break;
+    case 10: s.setValue(10, "%s", offOnStr[misc.rxLamp & 1]); break;
+    case 11: s.setValue(11, "%-3d", misc.afVrMin); break;
     default: break;
     }
 }
 
-void MiscParams::psedit() {
+void MiscScreen::psedit() {
     ParamScreen& s = psScreen();
     auto act = [&](int item) {
         const int row = s.valueRow(psRow, item), col = s.valueColumn(psCol);
@@ -80,20 +74,20 @@ void MiscParams::psedit() {
         case 1: {
             platform::video().attr = (uint8_t)menu1_atr[4];
             TagEditor ed(8, 0);
-            ed.edit(row, col, powerOnTag, 0);
-            powerOnTag[8] = 0;
+            ed.edit(row, col, misc.powerOnTag, 0);
+            misc.powerOnTag[8] = 0;
             break;
         }
-        case 2: txTimer = stepValue(txTimer, 7); break;
-        case 3: penaltyTimer = stepValue(penaltyTimer, 3); break;
-        case 4: releaseTimer = stepValue(releaseTimer, 3); break;
-        case 5: apoTime = stepValue(apoTime, 3); break;
-        case 6: rxSave = stepValue(rxSave, 7); break;
-        case 7: beepLevel = editLevel(row, col, 2, beepLevel, maxBeepLevel); break;
-        case 8: micGain = stepValue(micGain, 5); break;
-        case 9: lampMode = toggleValue(lampMode); break;
-        case 10: rxLamp = toggleValue(rxLamp); break;
-        case 11: afVrMin = editLevel(row, col, 3, afVrMin, 255); break;
+        case 2: misc.txTimer = stepValue(misc.txTimer, 7); break;
+        case 3: misc.penaltyTimer = stepValue(misc.penaltyTimer, 3); break;
+        case 4: misc.releaseTimer = stepValue(misc.releaseTimer, 3); break;
+        case 5: misc.apoTime = stepValue(misc.apoTime, 3); break;
+        case 6: misc.rxSave = stepValue(misc.rxSave, 7); break;
+        case 7: misc.beepLevel = editLevel(row, col, 2, misc.beepLevel, maxBeepLevel); break;
+        case 8: misc.micGain = stepValue(misc.micGain, 5); break;
+        case 9: misc.lampMode = toggleValue(misc.lampMode); break;
+        case 10: misc.rxLamp = toggleValue(misc.rxLamp); break;
+        case 11: misc.afVrMin = editLevel(row, col, 3, misc.afVrMin, 255); break;
         default: return;
         }
         dataEdited = 1;

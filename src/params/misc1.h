@@ -1,11 +1,4 @@
-// Value lists of the power saving and audio settings of the miscellaneous
-// block.
+// The "Power Saving" screen is part of the miscellaneous block's screens
+// (params/misc.h); its value lists are the block's own (core/misc.h).
 #pragma once
-#include <cstdint>
-
-extern const char* const totPen[4];     // penalty timer, sec
-extern const char* const totRel[4];     // release timer, sec
-extern const char* const apoTab[4];     // automatic power off
-extern const char* const rxSaveTab[8];  // receive save ratio
-extern const char* const micGainStr[6];
-extern const uint8_t micGainCode[6];    // image value of each microphone gain
+#include "core/misc.h"

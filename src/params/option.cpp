@@ -4,65 +4,17 @@
 #include "app/globals.h"
 #include "channels/channel.h"
 #include "channels/editor.h"
+#include "core/layout.h"
+#include "core/personality.h"
 #include "params/front.h"
 #include "params/misc.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "radio/layout.h"
 #include "signal/signal.h"
 
 #include <cstring>
 
-const char* const yesnoStr[2] = {"Yes", "No "};
-const char* const cpuStr[6] = {"No      ", "2Tone   ", "SUBSIG  ", " ", " ", "ZR-Trunk"};
-const char* const dcsDataStr[2] = {"Normal", "Inverted"};
-const char* const scanListStr[2] = {"Dealer", "User  "};
-
-const char* cpuText(unsigned subCpu) { return layout::nameOf(cpuStr, subCpu, "Unknown "); }
-
-OptionParams option;
-
-namespace {
-using O = OptionParams;
-
-// Byte 27 bit 2 marks "no sub CPU"; when it is set, bits 6-3 are not read.
-constexpr layout::Bits subCpuBits{27, 6, 3};
-constexpr layout::Bits noSubCpuBit{27, 2, 2};
-
-// All three bytes are the block's own: the bits without a field are written 0.
-const layout::Field<O> optionFields[] = {
-    QM57_FIELD(O, dtmf16Keypad, 27, 7, 7),
-    {subCpuBits, [](const O& o) -> unsigned { return o.subCpu; }, [](O&, unsigned) {}},
-    {noSubCpuBit, [](const O& o) -> unsigned { return o.subCpu == 0; }, [](O&, unsigned) {}},
-    QM57_FIELD(O, dtmfReceiver, 27, 1, 1),
-    QM57_FIELD(O, encryptionDevice, 27, 0, 0),
-    QM57_ZERO(O, 28, 7, 6),
-    QM57_FIELD(O, keyLockEnable, 28, 5, 5),
-    QM57_ZERO(O, 28, 4, 4),
-    QM57_FIELD(O, scanList, 28, 3, 3),
-    QM57_FIELD(O, lightingOff, 28, 2, 2),
-    QM57_FIELD(O, beepOff, 28, 1, 1),
-    QM57_FIELD(O, lcdDisplay, 28, 0, 0),
-    // Written whole, read back from bits 3-0.
-    {{29, 7, 0}, [](const O& o) -> unsigned { return o.sqThreshold; },
-     [](O& o, unsigned v) { o.sqThreshold = (uint8_t)(v & 0x0F); }},
-};
-} // namespace
-
-OptionParams::OptionParams()
-    : lcdDisplay(0), lightingOff(1), beepOff(1), scanList(0), keyLockEnable(0), encryptionDevice(1),
-      sqThreshold(8), dtmf16Keypad(1), dtmfReceiver(0), subCpu(cpuNone) {}
-
-void OptionParams::format(unsigned char* img) { layout::formatAll(*this, img, optionFields); }
-
-void OptionParams::extract(const unsigned char* img) {
-    layout::extractAll(*this, img, optionFields);
-    uint8_t cpu = layout::get(img, noSubCpuBit) ? 0 : (uint8_t)layout::get(img, subCpuBits);
-    if (cpu != subCpu) {
-        subCpu = cpu;
-        cpuChange = 1;
-    }
-}
+OptionScreen optionScreen;
 
 // The "Option" screen, with all ten items or (edit_d) without
 // "DTMF 16 Keypad".
@@ -89,11 +41,11 @@ zBitVec16 optionMakerItems(0x03FF), optionDealerItems(0x003F);
 // Item d of the screen without the keypad item is this item of the full one.
 int fullItem(int d) { return d < keypadItem ? d : d + 1; }
 
-ParamScreen& optionScreen() {
+ParamScreen& optionMenu() {
     static ParamScreen s(optionItems, optionCount, 29, 19, 73);
     return s;
 }
-ParamScreen& optionScreenD() {
+ParamScreen& optionMenuD() {
     static const ParamItem items[optionCountD] = {optionItems[0], optionItems[1], optionItems[2],
                                                   optionItems[3], optionItems[4], optionItems[5],
                                                   optionItems[6], optionItems[8], optionItems[9]};
@@ -158,7 +110,7 @@ void optionAction(OptionParams& o, int item) {
     case 4: o.scanList = toggleValue(o.scanList); break;
     case 5: o.keyLockEnable = toggleValue(o.keyLockEnable); break;
     case 6: {
-        ParamScreen& s = optionScreen();
+        ParamScreen& s = optionMenu();
         int entry = o.sqThreshold;
         platform::video().attr = (uint8_t)menu1_atr[4];
         Number_editor ed(2, 0);
@@ -179,26 +131,26 @@ void optionAction(OptionParams& o, int item) {
     case 10:
         o.subCpu = nextSubCpu(o.subCpu);
         subCpuChanged(o);
-        o.genMenu(keypadItem);
+        optionScreen.genMenu(keypadItem);
         break;
     default: break;
     }
 }
 } // namespace
 
-void OptionParams::genMenu(int item) { putValue(*this, optionScreen(), item, item); }
+void OptionScreen::genMenu(int item) { putValue(option, optionMenu(), item, item); }
 
-void OptionParams::genMenu_d(int item) { putValue(*this, optionScreenD(), item, fullItem(item)); }
+void OptionScreen::genMenu_d(int item) { putValue(option, optionMenuD(), item, fullItem(item)); }
 
-int OptionParams::edit() {
-    optionScreen().run({optionRow, optionCol, "Option", privilege == 1 ? &optionMakerItems : &optionDealerItems,
+int OptionScreen::edit() {
+    optionMenu().run({optionRow, optionCol, "Option", privilege == 1 ? &optionMakerItems : &optionDealerItems,
                         optionHelp, false},
-                       [this](int i) { optionAction(*this, i); }, [this](int i) { genMenu(i); });
+                       [](int i) { optionAction(option, i); }, [this](int i) { genMenu(i); });
     return cpuChange;
 }
 
-int OptionParams::edit_d() {
-    optionScreenD().run({optionRow, optionCol, "Option", &optionDealerItems, optionHelp, false},
-                        [this](int i) { optionAction(*this, fullItem(i)); }, [this](int i) { genMenu_d(i); });
+int OptionScreen::edit_d() {
+    optionMenuD().run({optionRow, optionCol, "Option", &optionDealerItems, optionHelp, false},
+                        [](int i) { optionAction(option, fullItem(i)); }, [this](int i) { genMenu_d(i); });
     return cpuChange;
 }

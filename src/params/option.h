@@ -1,39 +1,9 @@
-// The option block: fitted accessories and variants, and a few panel
-// options.
+// The option block's screen.
 #pragma once
-#include <cstdint>
+#include "core/option.h"
 
-extern const char* const yesnoStr[2];    // "Yes", "No "
-extern const char* const cpuStr[6];
-extern const char* const dcsDataStr[2];  // LCD display: "Normal", "Inverted"
-extern const char* const scanListStr[2];
-
-// Sub CPU settings.
-enum : uint8_t { cpuNone = 0, cpuTwoTone = 1, cpuSubsig = 2, cpuTrunk = 5 };
-
-// The Sub CPU setting's name; the image field holds 0..15, the list 6
-// entries, so 6..15 show as "Unknown ".
-const char* cpuText(unsigned subCpu);
-
-class OptionParams {
+class OptionScreen {
 public:
-    uint8_t lcdDisplay;
-    uint8_t lightingOff;
-    uint8_t beepOff;
-    uint8_t scanList;
-    uint8_t keyLockEnable;
-    uint8_t encryptionDevice; // 0 "Yes" (fitted), 1 "No "
-    uint8_t sqThreshold;      // 0..12
-    uint8_t dtmf16Keypad;     // 0 "Yes", 1 "No "
-    uint8_t dtmfReceiver;     // 0 "Yes", 1 "No "
-    uint8_t subCpu;           // index into cpuStr
-
-    OptionParams();
-    void format(unsigned char* img);
-    // Sets cpuChange when the image's Sub CPU setting differs from ours.
-    void extract(const unsigned char* img);
-    bool operator==(const OptionParams&) const = default;
-
     // The "Option" screen: edit with all ten items, edit_d without
     // "DTMF 16 Keypad" (genMenu: item 1..10's value text, genMenu_d: item
     // 1..9's). Both return cpuChange: non-zero when the Sub CPU setting
@@ -44,4 +14,4 @@ public:
     int edit_d();
 };
 
-extern OptionParams option;
+extern OptionScreen optionScreen;

@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/box.h"
 #include "tui/eq.h"
 

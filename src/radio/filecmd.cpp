@@ -7,7 +7,7 @@
 #include "platform/video.h"
 #include "radio/files.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 #include "tui/fselect.h"
 #include "tui/notice.h"
@@ -47,9 +47,9 @@ void discSave() {
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }
-    int written = discWrite(target.c_str());
-    if (written != fileWritten) {
-        notice(written == fileNotOpened ? "Problem opening file" : "Problem writing to file");
+    WriteResult written = discWrite(target.c_str());
+    if (written != WriteResult::Written) {
+        notice(written == WriteResult::NotOpened ? "Problem opening file" : "Problem writing to file");
         return;
     }
     currFile = name;
@@ -63,12 +63,12 @@ void discSave() {
 int discLoad() {
     std::string name;
     if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
-    if (!discRead(name)) return cpuChange;
-    extract(eepromData);
+    if (discRead(name) != DataFileResult::Read) return cpuChange;
+    extractImage();
     if (cpuChange == 0) {
-        channels.initGroup();
-        channels.drawMainPage();
-        channels.title();
+        channelsScreen.initGroup();
+        channelsScreen.drawMainPage();
+        channelsScreen.title();
     }
     currFile = name;
     return cpuChange;

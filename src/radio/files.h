@@ -1,28 +1,16 @@
-// Data files: the memory image followed by the default split, 7304 bytes.
+// Reading and writing data files from the screens.
 #pragma once
-#include "radio/radio.h"
+#include "core/datafile.h"
 
-#include <cstddef>
 #include <string>
 
-constexpr std::size_t splitSize = 8;                       // an IEEE double, low byte first
-constexpr std::size_t dataFileSize = imageSize + splitSize; // image and split
-constexpr const char* dataFileExt = ".ZR5";
+// Reads a data file into the personality's image and default split (see
+// readDataFile), showing its own notice when the file cannot be opened or
+// is too short. Once read, the personality no longer differs from the last
+// load (`dataEdited`); on failure that stays as it was.
+DataFileResult discRead(const char* name);
+inline DataFileResult discRead(const std::string& name) { return discRead(name.c_str()); }
 
-// Reads a data file into the image and the default split, showing its own
-// notice when the file cannot be opened or is too short. 1 when read (the
-// caller then extracts the blocks), 0 otherwise; on failure the image,
-// the split and `dataEdited` are unchanged.
-int discRead(const char* name);
-inline int discRead(const std::string& name) { return discRead(name.c_str()); }
-
-// Results of writing a data file.
-enum : int {
-    fileWritten = 1,   // the file holds the current personality
-    fileNotOpened = 0, // it could not be created: "Problem opening file"
-    fileNotWritten = -1, // writing failed: "Problem writing to file"
-};
-
-// Formats every block into the image and writes the image and the split.
-// A failure at any point leaves the file that was there untouched.
-int discWrite(const char* name);
+// Formats every block into the image and writes the file (see
+// writeDataFile); the caller shows what a failure means.
+WriteResult discWrite(const char* name);

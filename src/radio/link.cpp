@@ -7,7 +7,7 @@
 #include "platform/backend.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/box.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
@@ -458,12 +458,12 @@ int upload() {
     if (!yes) return cpuChange;
     std::memcpy(eepromData, rx.data(), imageSize);
     dataEdited = 0;
-    extract(eepromData);
+    extractImage();
     currFile = "            ";
     if (cpuChange == 0) {
-        channels.initGroup();
-        channels.title();
-        channels.drawMainPage();
+        channelsScreen.initGroup();
+        channelsScreen.title();
+        channelsScreen.drawMainPage();
     }
     zNotice done(8, 20, warning_atr, "Upload is completed", 0);
     done.wait();
@@ -645,7 +645,7 @@ void download() {
     PortHold hold;
     zBox box(6, 20, 10, 40, download_atr, 1);
     text(box, 1, 3, "D O W N L O A D   F U N C T I O N", false);
-    format(eepromData);
+    personality().formatImage();
     const uint8_t header = privilege == 1 ? 0x25 : 0x21;
     const bool uhf = hardware.band != 0;
 

@@ -3,24 +3,12 @@
 #include "app/config.h"
 #include "app/criterr.h"
 #include "app/globals.h"
-#include "channels/chan_ev.h"
-#include "channels/channel.h"
-#include "params/front.h"
-#include "params/hardware.h"
-#include "params/keyfunc.h"
-#include "params/misc.h"
-#include "params/misc1.h"
-#include "params/mkt.h"
-#include "params/option.h"
-#include "params/scan.h"
+#include "core/report.h"
 #include "platform/backend.h"
 #include "platform/printer.h"
-#include "signal/signal.h"
-#include "signal/tone.h"
 #include "tui/notice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -28,179 +16,21 @@ using platform::Printer;
 
 namespace {
 
-// An entry of a name table, or `unknown` for a value the table lacks.
-template <size_t N>
-const char* name(const char* const (&tab)[N], unsigned i, const char* unknown = "?") {
-    return i < N ? tab[i] : unknown;
-}
+// The report's text on a printer port.
+class PrinterSink : public ReportSink {
+public:
+    explicit PrinterSink(Printer& p) : printer(p) {}
+    void puts(const char* text) override { printer.puts(text); }
 
-// The report's flag columns: "X" for on, "-" for off.
-const char* flag(bool on) { return on ? "X" : "-"; }
-
-void printGeneral(Printer& out) {
-    out.puts("        ************************************************\n");
-    out.puts("        *****  Tallix  ZR-560 Portable Transceiver *****\n");
-    out.puts("        ************************************************\n");
-    out.puts("\n");
-
-    std::string file = currFile;
-    for (char& c : file) c = char(std::tolower((unsigned char)c));
-    out.printf("                                                   File Name: %-12s\n", file.c_str());
-    out.puts("\n\n");
-    out.printf("Serial No:  %s", mkt.serialNo);
-    out.puts("\n\n");
-
-    out.puts("Hardware Environments\n\n");
-    out.printf("     Band:                 %s\n", name(bandStr, hardware.band));
-    out.printf("     Ref Xtal:             %5.2fMHz\n", hardware.refFreq);
-    out.printf("     First IF:             %4.1fMHz\n", hardware.firstIf);
-    out.printf("     Local Offset:         %s\n", name(injSide, hardware.injection));
-    out.printf("     Channel Spacing:      %s\n\n", name(spcStr, hardware.stepSet));
-    out.printf("     Encryption Device:    %s\n", name(yesnoStr, option.encryptionDevice));
-    out.printf("     DTMF Device:          %s\n", name(yesnoStr, option.dtmf16Keypad));
-    out.printf("     Sub CPU:              %s\n\n\n", cpuText(option.subCpu));
-
-    out.puts("Power Saving Parameters\n\n");
-    if (misc.txTimer != 0) out.printf("     Tx Timeout Timer:     %-3d mins\n", misc.txTimer);
-    else out.puts("     Tx Timeout Timer:     0.5 mins\n");
-    out.printf("     TOT Penalty Timer:    %-3.3s secs\n", name(totPen, misc.penaltyTimer));
-    out.printf("     PTT Release Timer:    %-3.3s secs\n", name(totRel, misc.releaseTimer));
-    if (misc.apoTime != 0) out.printf("     Auto power off after  %s \n", name(apoTab, misc.apoTime));
-    out.printf("     Receive Save Mode:    %s\n", name(rxSaveTab, misc.rxSave));
-    out.puts("\n\n");
-
-    out.puts("Scan Parameters\n\n");
-    out.printf("     Dual Watch Time:      %-4.4s msec\n", dwText(scan.dwTimer));
-    out.printf("     Scan Resume Time 1:   %-4.4s secs\n", name(scan1Tab, scan.resume1));
-    out.printf("     Scan Resume Time 2:   %-4.4s secs\n", name(scan2Tab, scan.resume2));
-    out.printf("     Talk Back:            %s\n", name(disEnStr, scan.talkBack));
-    out.printf("     Revert Channel:       %s\n", name(revertCh, scan.revert));
-    out.puts("\n\n");
-
-    out.puts("Key Definition\n\n");
-    out.printf("     Set Mode:             %s\n", disEnStr[front.setModeOff ? 0 : 1]);
-    out.printf("     PTT Lock:             %s\n", name(offOnStr, front.pttLock));
-    out.printf("     Dial Lock:            %s\n", name(offOnStr, front.dialLock));
-    out.printf("     Key Lock:             %s\n", name(offOnStr, front.keyLock));
-    static const char* const keyLines[keyCount] = {
-        "     Monitor Key:          %s\n", "     Lamp Key:             %s\n",
-        "     SEL 1 Key:            %s\n", "     SEL 2 Key:            %s\n",
-        "     [A] Key:              %s\n", "     [B] Key:              %s\n",
-        "     [C] Key:              %s\n", "     [D] Key:              %s\n\n\n",
-    };
-    for (int k = 0; k < keyCount; ++k) out.printf(keyLines[k], keyFnText(front.keyCode[k]));
-    out.printf("     Power on condition:   %s\n", pwrOnText(misc.powerOnCond));
-}
-
-void printChannelTable(Printer& out) {
-    out.puts("\f\n\n");
-    out.puts("     ");
-    out.puts("                **********   CHANNEL DATA   **********\n\n");
-    for (int g = 0; g < maxGroups; ++g) {
-        if (channels.groupSize[g] == 0) continue;
-        out.printf("GROUP %d:  %s   \n\n", g + 1, channels.groupFlags[g] & groupVts ? "VTS" : "---");
-        // The report has no SUBSIG form of the header: that unit prints the
-        // paging form.
-        int variant = option.subCpu == cpuTwoTone ? cpuTwoTone : cpuNone;
-        for (int i = 0; i < 4; ++i) out.printf("%s\n", listHeaderLine(i, variant).c_str());
-        out.puts("-------------------------------------------------------------------------------\n\n");
-        int first = channels.groupStart(g);
-        for (int n = first; n < first + channels.groupSize[g] && n <= maxChans; ++n) {
-            const Channel& ch = channels.channel[n - 1];
-            if (!(ch.status & statusEnabled) || (ch.rxFreq == 0.0 && ch.txFreq == 0.0)) continue;
-            out.printf("%3d ", n);
-            ch.printChdata(out, n);
-            out.puts("\n");
-        }
-        out.puts("\n\n");
-    }
-    out.puts("\f\n\n");
-}
+private:
+    Printer& printer;
+};
 
 } // namespace
 
-void Channel::printChdata(Printer& out, int n) const {
-    // The priority mark belongs to the group this channel is printed in.
-    bool priority = false;
-    for (int g = 0; g < maxGroups; ++g) {
-        int first = channels.groupStart(g);
-        if (n >= first && n < first + channels.groupSize[g]) priority = channels.groupPriority[g] == n;
-    }
-    out.printf("%s%s%-8.8s %9.5f ", priority ? "P " : "- ", modeBits & 0x08 ? "N " : "W ", tag, rxFreq);
-    if (modeBits & 0x20) out.puts("---.----- ");
-    else out.printf("%9.5f ", txFreq);
-
-    unsigned dec = decTone & 0x7F, enc = encTone & 0x7F;
-    if (subAudio == subCtcss) out.printf("CTCSS %s %s ", toneText(subCtcss, dec), toneText(subCtcss, enc));
-    else if (subAudio == subDcs) out.printf("DCS     %s   %s ", toneText(subDcs, dec), toneText(subDcs, enc));
-    else out.puts("----- ----- ----- ");
-
-    out.printf("%s %s ", flag(decTone & 0x80), flag(encTone & 0x80));
-    out.printf("%s %s ", name(pwrStr, (modeBits >> 2) & 1), name(pwrLoStr, modeBits & 3u, "??"));
-    out.printf("%s ", name(scanStr, unsigned(scanMode())));
-    out.printf("%s ", flag(optionBits & 0x04));
-    out.printf("%s%d ", tuning[1] & 0x08 ? "-" : "+", tuning[1] & 0x07);
-    out.printf("%s %s %s ", flag(signalBits & 0x80), flag(modeBits & 0x10), name(lockStr, optionBits & 3u, "??"));
-    int c = code();
-    if (c == 0) out.puts("-");
-    else out.printf("%d", c == 10 ? 0 : c);
-}
-
-void SignalParams::printAniCode(Printer& out) {
-    out.puts("\n\n     ANI Parameters");
-    out.puts("\n\n");
-    out.printf("        ANI Transmit:     %s\n", name(aniTxStr, aniTx));
-    out.printf("        ANI Delay:        %s\n", name(aniDelayStr, aniDelay));
-    out.printf("        ANI Speed:        %s\n\n", name(aniSpeedStr, aniSpeed));
-    out.printf("        ANI Code:         %15.15s\n\n", aniCode);
-    out.printf("        Emergency Code:   %15.15s\n", emergencyCode);
-    out.puts("\n\n");
-}
-
-void SignalParams::printDtmfCode(Printer& out) {
-    out.puts("\n\n     DTMF Parameters");
-    out.puts("\n\n");
-    out.printf("        DTMF Speed:       %s\n", name(dtmfSpeedStr, dtmfSpeed));
-    out.printf("        Answer Back:      %s\n", name(offOnStr, answerBack));
-    out.printf("        Call times:       %s\n", name(dtmfCallStr, callTimes));
-    out.printf("        DTMF A to D Keys: %s\n\n", name(disEnStr, dtmfKeypad));
-    for (int i = 0; i < 10; ++i) out.printf("        DTMF Code %2d:     %15.15s\n", i + 1, dtmfCode[i]);
-    out.puts("\n\n");
-}
-
-void SignalParams::printPageCode(Printer& out) {
-    bool twoTone = option.subCpu == cpuTwoTone;
-    out.puts(twoTone ? "\n\n     2 TONE Codes" : "\n\n     PAGE Codes");
-    out.puts("\n\n");
-    for (int i = 0; i < pageSlots; ++i) {
-        const unsigned char* code = pageCode[i];
-        if (!twoTone) {
-            char digits[4] = {char(code[0]), char(code[1]), char(code[2]), 0};
-            out.printf("        Page Code %2d:     %3s %s\n", i + 1, digits, pageDecode[i] ? "Dec" : "   ");
-            continue;
-        }
-        unsigned group = code[0];
-        if (group == 0 || group > toneGroupUser) {
-            out.printf("        %2d:  -----------   ------   ------ \n", i + 1);
-            continue;
-        }
-        bool user = group == toneGroupUser;
-        char first[16], second[16];
-        toneText(first, sizeof first, group, code[1], user);
-        toneText(second, sizeof second, group, code[2], user);
-        out.printf("        %2d:  %11s   %6s   %6s \n", i + 1, user ? "   USER    " : toneGrp[group], first,
-                   second);
-    }
-    out.puts("\n\n");
-}
-
 void printReport(Printer& out) {
-    printGeneral(out);
-    printChannelTable(out);
-    signalling.printAniCode(out);
-    signalling.printDtmfCode(out);
-    signalling.printPageCode(out);
-    out.puts("\f\n\n");
+    PrinterSink sink(out);
+    writeReport(sink, personality(), currFile);
 }
 
 namespace {

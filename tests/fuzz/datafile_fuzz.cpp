@@ -4,7 +4,7 @@
 #include "channels/channel.h"
 #include "fuzz_support.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <cstring>
@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::writeFile("fuzz.zr5", data, size);
     bool tooShort = size < imageSize;
     if (tooShort) con.key(platform::keys::Esc); // dismisses "Problem reading from file"
-    int ok = discRead("fuzz.zr5");
+    bool ok = discRead("fuzz.zr5") == DataFileResult::Read;
     zEQ.flush(ALL_EVENTS);
     fuzz::require(ok == !tooShort);
     if (!ok) return 0;
 
-    extract(eepromData);
+    personality().extract(eepromData);
     fuzz::require(totalChans >= 1 && totalChans <= maxChans);
     unsigned sum = 0;
     for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzz::require(c.code() <= 10);
         fuzz::require(std::strlen(c.tag) <= 8);
     }
-    channels.initGroup();
-    fuzz::require(channels.firstChan >= 1 && channels.lastChan <= maxChans);
+    channelsScreen.initGroup();
+    fuzz::require(channelsScreen.firstChan >= 1 && channelsScreen.lastChan <= maxChans);
 
-    format(eepromData);
+    personality().format(eepromData);
     // The image is now one this program wrote: reading and writing it again
     // must not touch memory it does not own.
-    extract(eepromData);
-    format(eepromData);
+    personality().extract(eepromData);
+    personality().format(eepromData);
     return 0;
 }

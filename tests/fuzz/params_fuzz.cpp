@@ -3,13 +3,13 @@
 #include "app/globals.h"
 #include "params/emergen.h"
 #include "params/front.h"
-#include "params/keyfunc.h"
+#include "core/keyfunc.h"
 #include "params/misc.h"
 #include "params/misc1.h"
 #include "params/mkt.h"
 #include "params/option.h"
 #include "params/scan.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "signal/signal.h"
 #include "signal/tone.h"
 
@@ -60,9 +60,9 @@ void showAll() {
 
 // One read of the image into the objects and one write back.
 void roundTrip(unsigned char* img) {
-    extract(img);
+    personality().extract(img);
     showAll();
-    format(img);
+    personality().format(img);
 }
 
 struct Objects {

@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "params/hardware.h"
 #include "radio/link.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "radio/simradio.h"
 #include "tui/eq.h"
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (data[0] & 1) {
         dataEdited = 0;
-        format(eepromData);
+        personality().format(eepromData);
         std::vector<uint8_t> before(eepromData, eepromData + imageSize);
         download();
         fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);

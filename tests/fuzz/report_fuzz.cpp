@@ -3,7 +3,7 @@
 // so that no value read from a radio or a file makes it look past a table.
 #include "fuzz_support.h"
 #include "platform/printer.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "report/prnt.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::console();
     std::memset(eepromData, 0, sizeof eepromData);
     std::memcpy(eepromData, data, size < sizeof eepromData ? size : sizeof eepromData);
-    extract(eepromData);
+    personality().extract(eepromData);
     platform::Printer out;
     fuzz::require(out.openDestination("/dev/null") == 1);
     printReport(out);

@@ -8,7 +8,7 @@
 #include "params/hardware.h"
 #include "params/option.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "support/help_topics.h"
 #include "support/tui_fixture.h"
 
@@ -42,9 +42,8 @@ protected:
             channels.groupFlags[g] = 0;
             std::snprintf(channels.groupTag[g], sizeof channels.groupTag[g], "GROUP-%02d", g + 1);
         }
-        channels.init();
-        option = OptionParams();
-        hardware = Hardware();
+        channelsScreen.init();
+        personality() = Personality{};
         groups({200});
         enableUpTo(200);
         dataEdited = 0;
@@ -56,8 +55,8 @@ protected:
         for (; g < maxGroups; ++g) channels.groupSize[g] = 0;
         totalChans = (unsigned short)total;
         channels.chansLeft = (short)(maxChans - total);
-        channels.currGroup = 0;
-        channels.initGroup();
+        channelsScreen.currGroup = 0;
+        channelsScreen.initGroup();
     }
     void enableUpTo(int last) {
         for (int n = 1; n <= maxChans; ++n)
@@ -132,7 +131,7 @@ TEST_F(ChanScreenTest, AllocationShowsGroupsAndTitle) {
     shotRow(1, 33);
     shotRow(2, 33);
     shotRow(3, 33);
-    run([] { channels.editGroup(); });
+    run([] { channelsScreen.editGroup(); });
     EXPECT_NE(title.find("[Group 1  ( 0 left)]"), std::string::npos) << title;
     EXPECT_EQ(help, std::string("Press <SPACE> to Disable/Enable  VTS and Group Scan") + std::string(29, ' '));
     EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   100 channels  Scan    ",
@@ -168,7 +167,7 @@ TEST_F(ChanScreenTest, SizeEntriesAreClampedAndChecked) {
         enter(c.entry);
         con.then([&] { noticed = con.contains("Too many channels"); });
         if (c.refused) con.key(keys::Enter);   // dismisses the notice
-        run([] { channels.editGroup(); });
+        run([] { channelsScreen.editGroup(); });
         for (size_t g = 0; g < c.after.size(); ++g)
             EXPECT_EQ(channels.groupSize[g], c.after[g]) << c.entry << " group " << g + 1;
         EXPECT_EQ(channels.chansLeft, c.left) << c.entry;
@@ -191,7 +190,7 @@ TEST_F(ChanScreenTest, TitleFollowsTheChannelsLeft) {
     con.then([&] { second = titleIsClean("[Group 2  (131 left)]"); });
     enter("100");
     con.then([&] { shots.push_back(con.text(listRow, 28, 37)); });
-    run([] { channels.editGroup(); });
+    run([] { channelsScreen.editGroup(); });
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
     // Back to two digits: no piece of the longer title is left behind.
@@ -199,7 +198,7 @@ TEST_F(ChanScreenTest, TitleFollowsTheChannelsLeft) {
                 shots[0].find("]]") == std::string::npos && shots[0].find(")]") == shots[0].rfind(")]"))
         << shots.at(0);
     // The list shows the last group edited.
-    EXPECT_EQ(channels.currGroup, 1);
+    EXPECT_EQ(channelsScreen.currGroup, 1);
 }
 
 TEST_F(ChanScreenTest, EmptiedGroupLosesPriorityAndFlags) {
@@ -211,7 +210,7 @@ TEST_F(ChanScreenTest, EmptiedGroupLosesPriorityAndFlags) {
     down(2);
     enter("0  ");
     shotRow(3, 33);
-    run([] { channels.editGroup(); });
+    run([] { channelsScreen.editGroup(); });
     EXPECT_EQ(shots.at(0), "Group  3     0 channels          ");
     EXPECT_EQ(channels.groupPriority[2], 0);
     EXPECT_EQ(channels.groupFlags[2], 0);
@@ -241,7 +240,7 @@ TEST_F(ChanScreenTest, SpaceStepsTheGroupFlags) {
             con.key(keys::Space);
             shotRow(2, 33);
         }
-        run([] { channels.editGroup(); });
+        run([] { channelsScreen.editGroup(); });
         ASSERT_EQ(shots.size(), c.after.size());
         for (size_t i = 0; i < shots.size(); ++i)
             EXPECT_EQ(shots[i].substr(25), c.after[i]) << "cpu " << int(c.cpu) << " press " << i + 1;
@@ -255,7 +254,7 @@ TEST_F(ChanScreenTest, SpaceOnAnEmptyGroupChangesNothing) {
     channels.groupFlags[4] = groupScan;   // as a damaged image might hold
     down(4);
     con.key(keys::Space);
-    run([] { channels.editGroup(); });
+    run([] { channelsScreen.editGroup(); });
     EXPECT_EQ(channels.groupFlags[4], 0);
     EXPECT_EQ(dataEdited, 0);
     EXPECT_EQ(channels.groupSize[4], 0);
@@ -267,7 +266,7 @@ TEST_F(ChanScreenTest, AllocationHelpAndBreak) {
     con.then([&] { shown = con.contains(helpText(40)); });
     con.key(keys::Esc);   // closes the help window
     con.pressBreak();     // closes the list like Esc
-    channels.editGroup();
+    channelsScreen.editGroup();
     quiet();
     EXPECT_TRUE(shown);
     EXPECT_EQ(dataEdited, 0);
@@ -290,7 +289,7 @@ TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
     con.key(keys::Enter);
     shotRow(4, 20);
     con.then([&] { title = con.text(listRow, 28, 40); });
-    run([] { channels.editGroupTag(); });
+    run([] { channelsScreen.editGroupTag(); });
     EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   GROUP-01 ", "Group  4   ABCUP-04 ",
                                                "Group  4   ABCUP-04 "}));
     EXPECT_EQ(help, std::string("Edit Group alpha tag") + std::string(45, ' ') + "<RETURN>" + std::string(7, ' '));
@@ -299,7 +298,7 @@ TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
     EXPECT_EQ(fieldAttr, (uint8_t)menu3_atr[4]);   // the open field stands out
     EXPECT_EQ(dataEdited, 1);
     // The channel list shows group 4 with its new tag.
-    EXPECT_EQ(channels.currGroup, 3);
+    EXPECT_EQ(channelsScreen.currGroup, 3);
     EXPECT_NE(con.rowText(7).find("GROUP  4  TAG [ABCUP-04]"), std::string::npos) << con.rowText(7);
 }
 
@@ -311,7 +310,7 @@ TEST_F(ChanScreenTest, TagEntryLeftWithEscKeepsTheTag) {
     bool shown = false;
     con.then([&] { shown = con.contains(helpText(41)); });
     con.key(keys::Esc);
-    run([] { channels.editGroupTag(); });
+    run([] { channelsScreen.editGroupTag(); });
     EXPECT_STREQ(channels.groupTag[0], "GROUP-01");
     EXPECT_EQ(dataEdited, 1);   // counted as an edit all the same
     EXPECT_TRUE(shown);
@@ -323,20 +322,20 @@ struct FlagScreenCase {
     const char* title;
     uint8_t mask;
     int topic;
-    void (Channels::*longForm)();
-    void (Channels::*shortForm)();
+    void (ChannelsScreen::*longForm)();
+    void (ChannelsScreen::*shortForm)();
 };
 const FlagScreenCase flagScreens[] = {
-    {"TX CLK Shift", 0x40, 42, &Channels::editTxClk, &Channels::editSTxClk},
-    {"RX CLK Shift", 0x20, 43, &Channels::editRxClk, &Channels::editSRxClk},
-    {"OPT CLK Shift", 0x80, 44, &Channels::editOptClk, &Channels::editSOptClk},
-    {"KARN", 0x08, 45, &Channels::editKarn, &Channels::editSKarn},
+    {"TX CLK Shift", 0x40, 42, &ChannelsScreen::editTxClk, &ChannelsScreen::editSTxClk},
+    {"RX CLK Shift", 0x20, 43, &ChannelsScreen::editRxClk, &ChannelsScreen::editSRxClk},
+    {"OPT CLK Shift", 0x80, 44, &ChannelsScreen::editOptClk, &ChannelsScreen::editSOptClk},
+    {"KARN", 0x08, 45, &ChannelsScreen::editKarn, &ChannelsScreen::editSKarn},
 };
 
 TEST_F(ChanScreenTest, LongListTogglesChannel150) {
     for (const FlagScreenCase& s : flagScreens) {
         ch(150).optionBits = uint8_t(~s.mask & 0xFF);   // every other flag set
-        channels.cursorChan = 149;                      // the channel list's cursor on 150
+        channelsScreen.cursorChan = 149;                      // the channel list's cursor on 150
         dataEdited = 0;
         shots.clear();
         std::string title, comment;
@@ -352,7 +351,7 @@ TEST_F(ChanScreenTest, LongListTogglesChannel150) {
         con.key(keys::Enter);
         shot([&] { return row(cursorRow, 11); });
         con.key(keys::Enter);
-        run([&] { (channels.*s.longForm)(); });
+        run([&] { (channelsScreen.*s.longForm)(); });
         EXPECT_NE(title.find(s.title), std::string::npos) << title;
         EXPECT_EQ(comment, std::string("F1 for Help    <ENTER> to Toggle") + std::string(48, ' '));
         // The window around 150, the cursor in its middle.
@@ -369,7 +368,7 @@ TEST_F(ChanScreenTest, LongListTogglesChannel150) {
 TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
     groups({30});
     enableUpTo(20);
-    channels.cursorChan = 0;
+    channelsScreen.cursorChan = 0;
     int rows = 0;
     con.key(keys::PgDn);
     con.key(keys::PgDn);
@@ -377,7 +376,7 @@ TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
     shot([this] { return row(12, 11); });
     con.key(keys::Down);
     shot([this] { return row(12, 11); });
-    run([] { channels.editTxClk(); });
+    run([] { channelsScreen.editTxClk(); });
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(shots, (std::vector<std::string>{" Ch 20:  - ", " Ch 20:  - "}));   // nothing below 20
 
@@ -389,7 +388,7 @@ TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
         last = row(10, 11);
         height = boxRows();
     });
-    run([] { channels.editSTxClk(); });
+    run([] { channelsScreen.editSTxClk(); });
     EXPECT_EQ(last, " Ch 10:  - ");
     EXPECT_EQ(height, 10);
 }
@@ -413,7 +412,7 @@ TEST_F(ChanScreenTest, ShortListSkipsDisabledChannels) {
     down(1);   // 8, not 7
     con.key(keys::Enter);
     con.key(keys::Space);   // changes nothing
-    run([] { channels.editSKarn(); });
+    run([] { channelsScreen.editSKarn(); });
     EXPECT_EQ(height, 9);
     for (int n : {3, 7}) EXPECT_EQ(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
     for (int n : {4, 8}) EXPECT_NE(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
@@ -428,7 +427,7 @@ TEST_F(ChanScreenTest, HelpLeavesTheHighlightOnItsChannel) {
     } cases[] = {{9, 5, false}, {200, 5, true}, {200, 150, true}};
     for (const Case& c : cases) {
         enableUpTo(c.enabled);
-        channels.cursorChan = short(c.cursor - 1);
+        channelsScreen.cursorChan = short(c.cursor - 1);
         dataEdited = 0;
         bool shown = false;
         int highlighted = 0, cursorRow = -1;
@@ -442,7 +441,7 @@ TEST_F(ChanScreenTest, HelpLeavesTheHighlightOnItsChannel) {
             cursorRow = rowOf(c.cursor);
         });
         con.key(keys::Enter);   // toggles the highlighted channel
-        run([&] { c.longForm ? channels.editRxClk() : channels.editSRxClk(); });
+        run([&] { c.longForm ? channelsScreen.editRxClk() : channelsScreen.editSRxClk(); });
         EXPECT_TRUE(shown) << c.cursor;
         EXPECT_EQ(highlighted, cursorRow) << c.cursor;
         for (int n = 1; n <= 200; ++n) ASSERT_EQ(ch(n).optionBits, n == c.cursor ? 0x20 : 0) << c.cursor << " " << n;
@@ -453,11 +452,11 @@ TEST_F(ChanScreenTest, HelpLeavesTheHighlightOnItsChannel) {
 TEST_F(ChanScreenTest, LongListStartsOnTheLastEnabledWhenCursorChannelIsOff) {
     enableUpTo(40);
     ch(3).status = 0;
-    channels.cursorChan = 2;   // channel 3, disabled
+    channelsScreen.cursorChan = 2;   // channel 3, disabled
     con.key(keys::Enter);
-    run([] { channels.editOptClk(); });
+    run([] { channelsScreen.editOptClk(); });
     EXPECT_EQ(ch(40).optionBits, 0x80);
-    EXPECT_EQ(channels.cursorChan, 2);   // the channel list's cursor stays in its group
+    EXPECT_EQ(channelsScreen.cursorChan, 2);   // the channel list's cursor stays in its group
 }
 
 TEST_F(ChanScreenTest, ShortListOfOneChannelShowsItsWholeTitle) {
@@ -465,7 +464,7 @@ TEST_F(ChanScreenTest, ShortListOfOneChannelShowsItsWholeTitle) {
     for (const FlagScreenCase& s : flagScreens) {
         bool whole = false;
         con.then([&] { whole = con.contains(std::string("[") + s.title + "]"); });
-        run([&] { (channels.*s.shortForm)(); });
+        run([&] { (channelsScreen.*s.shortForm)(); });
         EXPECT_TRUE(whole) << s.title;
     }
 }
@@ -476,7 +475,7 @@ TEST_F(ChanScreenTest, NoEnabledChannelIsToldAndChangesNothing) {
         bool told = false;
         con.then([&] { told = con.contains("No channel is enabled"); });
         con.key(keys::Enter);
-        (channels.*s.shortForm)();
+        (channelsScreen.*s.shortForm)();
         quiet();
         EXPECT_TRUE(told) << s.title;
         EXPECT_EQ(dataEdited, 0);
@@ -485,12 +484,12 @@ TEST_F(ChanScreenTest, NoEnabledChannelIsToldAndChangesNothing) {
 
 TEST_F(ChanScreenTest, BreakClosesAFlagList) {
     con.pressBreak();
-    channels.editTxClk();
+    channelsScreen.editTxClk();
     quiet();
     con.pressBreak();
     groups({5});
     enableUpTo(5);
-    channels.editSTxClk();
+    channelsScreen.editSTxClk();
     quiet();
     for (int n = 1; n <= 200; ++n) EXPECT_EQ(ch(n).optionBits, 0);
     EXPECT_EQ(dataEdited, 0);
@@ -513,14 +512,14 @@ TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
 TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
     ch(12).optionBits = 0x40 | 0x20;   // clock shifts set, KARN clear
     std::vector<unsigned char> before(eepromData, eepromData + imageSize);
-    format(before.data());
+    personality().format(before.data());
     down(11);
     con.key(keys::Enter);
-    run([] { channels.editSKarn(); });
+    run([] { channelsScreen.editSKarn(); });
     groups({200});
     enableUpTo(200);
     std::vector<unsigned char> after(before);
-    format(after.data());
+    personality().format(after.data());
     int changed = 0;
     for (size_t i = 0; i < imageSize; ++i)
         if (before[i] != after[i]) {
@@ -529,7 +528,7 @@ TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
         }
     EXPECT_EQ(changed, 1);
     Channels back;
-    back.extract(after.data());
+    back.extract(after.data(), hardware, option.subCpu);
     EXPECT_EQ(back.channel[11].optionBits & 0x68, 0x68);
 }
 
@@ -543,17 +542,17 @@ TEST_F(ChanScreenTest, EachFlagListChangesOneBitOfTheImage) {
         ch(12).optionBits = 0;
         const uint8_t neighbour = ch(11).optionBits;
         std::vector<unsigned char> before(imageSize);
-        format(before.data());
+        personality().format(before.data());
         down(11);
         con.key(keys::Enter);
-        run([&] { (channels.*s.shortForm)(); });
+        run([&] { (channelsScreen.*s.shortForm)(); });
         std::vector<unsigned char> after(before);
-        format(after.data());
+        personality().format(after.data());
         int bits = 0;
         for (size_t i = 0; i < imageSize; ++i) bits += std::popcount(unsigned(before[i] ^ after[i]));
         EXPECT_EQ(bits, 1);
         Channels back;
-        back.extract(after.data());
+        back.extract(after.data(), hardware, option.subCpu);
         EXPECT_EQ(back.channel[11].optionBits, s.mask);
         EXPECT_EQ(back.channel[10].optionBits, neighbour);
     }
@@ -564,17 +563,17 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
     groups({100, 100});
     for (int n = 101; n <= 200; ++n) ch(n).status |= 1 << statusScanShift;
     std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-    format(img.data());
+    personality().format(img.data());
     enter("60 ");
     down(1);
     con.key(keys::Space);
     con.key(keys::Space);
     con.key(keys::Space);   // VTS and scan
-    run([] { channels.editGroup(); });
+    run([] { channelsScreen.editGroup(); });
     enter("north");
-    run([] { channels.editGroupTag(); });
+    run([] { channelsScreen.editGroupTag(); });
     std::vector<unsigned char> before(img);
-    format(img.data());
+    personality().format(img.data());
     // Sizes, the group bit pairs and group 1's tag: nothing else moves.
     for (size_t i = 0; i < imageSize; ++i) {
         bool owned = (i >= 30 && i <= 39) || (i >= 63 && i <= 67) || (i >= 520 && i <= 527);
@@ -583,7 +582,7 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
         }
     }
     Channels back;
-    back.extract(img.data());
+    back.extract(img.data(), hardware, option.subCpu);
     EXPECT_EQ(back.groupSize[0], 60);
     EXPECT_EQ(back.groupSize[1], 100);
     EXPECT_EQ(back.groupFlags[1], groupVts | groupScan);

@@ -32,11 +32,10 @@ protected:
             std::snprintf(ch(n).tag, sizeof ch(n).tag, "CHAN-%3.3d", n);
         }
         for (int g = 0; g < 10; ++g) channels.groupPriority[g] = 0;
-        channels.init();
-        option = OptionParams();
-        signalling = SignalParams();
+        channelsScreen.init();
+        personality() = Personality{};
         hardware.band = bandVhf;
-        hardware.setDefaults(bandVhf);
+        personality().setBandDefaults(bandVhf);
         misc.defaultSplit = 0.6;
         groups({200});
         dataEdited = 0;
@@ -49,28 +48,28 @@ protected:
         for (; g < 10; ++g) channels.groupSize[g] = 0;
         totalChans = (unsigned short)total;
         channels.chansLeft = (short)(200 - total);
-        channels.currGroup = 0;
-        channels.initGroup();
+        channelsScreen.currGroup = 0;
+        channelsScreen.initGroup();
         reset_vsb = 1;
-        channels.title();
-        channels.drawMainPage();
+        channelsScreen.title();
+        channelsScreen.drawMainPage();
     }
 
     int press(uint16_t key) {
         zEvent ev(KEY_EVENT, 0, 0, key, 0);
-        return channels.process_event(ev);
+        return channelsScreen.process_event(ev);
     }
     int pressChar(char c) { return press(platform::keyWordFor((unsigned char)c)); }
     int mouse(int code, int col, int row) {
         zEvent ev(MOUSE_EVENT, col, row, code, 0);
-        return channels.process_event(ev);
+        return channelsScreen.process_event(ev);
     }
     void at(int chan, int col) {   // cursor on absolute channel chan, list column col
-        channels.cursorChan = (short)(chan - 1);
-        channels.cursorCol = (short)col;
+        channelsScreen.cursorChan = (short)(chan - 1);
+        channelsScreen.cursorCol = (short)col;
     }
     Channel& ch(int n) { return channels.channel[n - 1]; }
-    int cursorRow() const { return 12 + channels.cursorChan + 1 - channels.topChan; }
+    int cursorRow() const { return 12 + channelsScreen.cursorChan + 1 - channelsScreen.topChan; }
     std::string row(int screenRow) { return con.rowText(screenRow); }
 };
 
@@ -126,7 +125,7 @@ TEST_F(ListTest, TitleHeaderAndSignallingColumnFollowTheSubCpu) {
     };
     for (const Case& k : cases) {
         option.subCpu = (uint8_t)k.subCpu;
-        channels.title();
+        channelsScreen.title();
         std::string got;
         for (int r = 8; r < 12; ++r) got += (char)con.ch(r, 78);
         EXPECT_EQ(got, k.col78) << "sub CPU " << k.subCpu;
@@ -140,53 +139,53 @@ TEST_F(ListTest, PagingInTwentyChannelGroups) {
     // Channel 10 of the page: PgDn stops on the group's last channel.
     at(10, 0);
     press(keys::PgDn);
-    EXPECT_EQ(channels.cursorChan + 1, 20);
-    EXPECT_EQ(channels.topChan, 9);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 20);
+    EXPECT_EQ(channelsScreen.topChan, 9);
     EXPECT_EQ(cursorRow(), 12 + 11);
     EXPECT_EQ(con.text(23, 0, 3), " 20");
     EXPECT_EQ(platform::video().cursorRow(), cursorRow());
     // Down on the last channel does nothing.
     press(keys::Down);
-    EXPECT_EQ(channels.cursorChan + 1, 20);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 20);
     // PgUp goes back 11, but not before the first channel.
     press(keys::PgUp);
-    EXPECT_EQ(channels.topChan, 1);
-    EXPECT_EQ(channels.cursorChan + 1, 9);
+    EXPECT_EQ(channelsScreen.topChan, 1);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 9);
     at(5, 0);
     press(keys::PgUp);
-    EXPECT_EQ(channels.cursorChan + 1, 1);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 1);
     press(keys::Up);
-    EXPECT_EQ(channels.cursorChan + 1, 1);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 1);
 
     // F2: the next group starts at channel 21.
-    channels.incGroup();
-    EXPECT_EQ(channels.firstChan, 21);
+    channelsScreen.incGroup();
+    EXPECT_EQ(channelsScreen.firstChan, 21);
     EXPECT_EQ(con.text(12, 0, 3), " 21");
     EXPECT_EQ(con.text(7, 0, 8), "GROUP  2");
     press(keys::CtrlEnd);
-    EXPECT_EQ(channels.cursorChan + 1, 40);
-    EXPECT_EQ(channels.cursorCol, 19);
-    EXPECT_EQ(channels.topChan, 29);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 40);
+    EXPECT_EQ(channelsScreen.cursorCol, 19);
+    EXPECT_EQ(channelsScreen.topChan, 29);
     press(keys::CtrlHome);
-    EXPECT_EQ(channels.cursorChan + 1, 21);
-    EXPECT_EQ(channels.topChan, 21);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 21);
+    EXPECT_EQ(channelsScreen.topChan, 21);
     // F2 from the last non-empty group wraps to group 1.
-    channels.incGroup();
-    EXPECT_EQ(channels.currGroup, 0);
+    channelsScreen.incGroup();
+    EXPECT_EQ(channelsScreen.currGroup, 0);
 }
 
 TEST_F(ListTest, CursorScrollsTheListOneLineAtTheEdge) {
     groups({20});
     at(12, 3);
     press(keys::Down);
-    EXPECT_EQ(channels.topChan, 2);
+    EXPECT_EQ(channelsScreen.topChan, 2);
     EXPECT_EQ(con.text(23, 0, 3), " 13");
     EXPECT_EQ(con.text(12, 0, 3), "  2");
     for (int i = 0; i < 11; ++i) press(keys::Up);
-    EXPECT_EQ(channels.topChan, 2);
-    EXPECT_EQ(channels.cursorChan + 1, 2);
+    EXPECT_EQ(channelsScreen.topChan, 2);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 2);
     press(keys::Up);
-    EXPECT_EQ(channels.topChan, 1);
+    EXPECT_EQ(channelsScreen.topChan, 1);
     EXPECT_EQ(con.text(12, 0, 3), "  1");
 }
 
@@ -194,21 +193,21 @@ TEST_F(ListTest, ScrollBarMovesThePage) {
     groups({40});
     int buttons = 0;
     zEvent down(MOUSE_EVENT, 79, 23, LEFT_DOWN, 0);
-    EXPECT_EQ(channels.scroll(down, buttons), HANDLED);
+    EXPECT_EQ(channelsScreen.scroll(down, buttons), HANDLED);
     zEQ.flush(ALL_EVENTS);   // the bar keeps the press for repeating
-    EXPECT_EQ(channels.topChan, 2);
-    EXPECT_EQ(channels.cursorChan + 1, 2);
+    EXPECT_EQ(channelsScreen.topChan, 2);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 2);
     EXPECT_EQ(con.text(23, 0, 3), " 13");
     zEvent up(MOUSE_EVENT, 79, 12, LEFT_DOWN, 0);
-    EXPECT_EQ(channels.scroll(up, buttons), HANDLED);
+    EXPECT_EQ(channelsScreen.scroll(up, buttons), HANDLED);
     zEQ.flush(ALL_EVENTS);
-    EXPECT_EQ(channels.topChan, 1);
-    EXPECT_EQ(channels.scroll(up, buttons), HANDLED);   // already at the top
+    EXPECT_EQ(channelsScreen.topChan, 1);
+    EXPECT_EQ(channelsScreen.scroll(up, buttons), HANDLED);   // already at the top
     zEQ.flush(ALL_EVENTS);
-    EXPECT_EQ(channels.topChan, 1);
+    EXPECT_EQ(channelsScreen.topChan, 1);
     // A click elsewhere is not for the bar.
     zEvent away(MOUSE_EVENT, 10, 15, LEFT_DOWN, 0);
-    EXPECT_EQ(channels.scroll(away, buttons), IGNORED);
+    EXPECT_EQ(channelsScreen.scroll(away, buttons), IGNORED);
 }
 
 TEST_F(ListTest, ShortGroupClearsRowsAndIgnoresClicksBelowIt) {
@@ -217,17 +216,17 @@ TEST_F(ListTest, ShortGroupClearsRowsAndIgnoresClicksBelowIt) {
     EXPECT_EQ(mouse(LEFT_DOWN, 10, 18), IGNORED);
     // Columns by mouse: screen column 5 is Pri, 78 is the signalling code.
     mouse(LEFT_DOWN, 5, 14);
-    EXPECT_EQ(channels.cursorChan + 1, 3);
-    EXPECT_EQ(channels.cursorCol, 1);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 3);
+    EXPECT_EQ(channelsScreen.cursorCol, 1);
     mouse(LEFT_DOWN, 78, 12);
-    EXPECT_EQ(channels.cursorCol, 19);
-    EXPECT_EQ(channels.cursorChan, 0);
+    EXPECT_EQ(channelsScreen.cursorCol, 19);
+    EXPECT_EQ(channelsScreen.cursorChan, 0);
 }
 
 TEST_F(ListTest, SpaceOnPriMovesTheGroupPriority) {
     for (int n = 1; n <= 12; ++n) ch(n).status = 1;
     channels.groupPriority[0] = 3;
-    channels.drawMainPage();
+    channelsScreen.drawMainPage();
     at(7, 1);
     press(keys::Space);
     EXPECT_EQ(channels.groupPriority[0], 7);
@@ -324,10 +323,10 @@ TEST_F(ListTest, UpAndDownLeaveTheFieldAndMoveTheCursor) {
     con.key(keys::Down);
     pressChar('1');   // 150 -> 1 typed over the first digit, then Down
     EXPECT_DOUBLE_EQ(ch(2).txFreq, 150.0);
-    EXPECT_EQ(channels.cursorChan + 1, 3);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 3);
     con.key(keys::Up);
     pressChar('1');
-    EXPECT_EQ(channels.cursorChan + 1, 2);
+    EXPECT_EQ(channelsScreen.cursorChan + 1, 2);
 }
 
 TEST_F(ListTest, SpaceOnTransmitTogglesInhibitAndADigitEdits) {
@@ -347,7 +346,7 @@ TEST_F(ListTest, SpaceOnTransmitTogglesInhibitAndADigitEdits) {
 
 TEST_F(ListTest, UhfTransmitEntryKeepsTheTxClockShift) {
     hardware.band = bandUhf;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     ch(1).optionBits = 0x40;
     ch(1).txFreq = 450.0;
     at(1, 5);

@@ -3,7 +3,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "support/tempdir.h"
 #include "support/tui_fixture.h"
 
@@ -21,10 +21,8 @@ class DataFile : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        hardware = Hardware();
-        channels = Channels();
-        misc = MiscParams();
-        std::memset(eepromData, 0, imageSize);
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
     }
     // Runs `f` with the notice it shows read off the page (rows 9..12 at
     // column 22, the notice being at row 8, column 20) and dismissed.
@@ -54,7 +52,7 @@ TEST_F(DataFile, SaveThenReadGivesTheSameImageAndSplit) {
     for (std::size_t i = 0; i < imageSize; ++i) eepromData[i] = (unsigned char)(i * 7);
     channels.channel[3].rxFreq = 146.525;
     misc.defaultSplit = -4.6;
-    ASSERT_EQ(discWrite("radio.zr5"), fileWritten);
+    ASSERT_EQ(discWrite("radio.zr5"), WriteResult::Written);
     Bytes written = TempDir::read("radio.zr5");
     ASSERT_EQ(written.size(), dataFileSize);
     EXPECT_EQ(0, std::memcmp(written.data(), eepromData, imageSize));
@@ -68,7 +66,7 @@ TEST_F(DataFile, SaveThenReadGivesTheSameImageAndSplit) {
     std::memset(eepromData, 0, imageSize);
     misc.defaultSplit = 0;
     dataEdited = 1;
-    ASSERT_EQ(discRead("radio.zr5"), 1);
+    ASSERT_EQ(discRead("radio.zr5"), DataFileResult::Read);
     EXPECT_EQ(Bytes(eepromData, eepromData + imageSize), image);
     EXPECT_DOUBLE_EQ(misc.defaultSplit, -4.6);
     EXPECT_EQ(dataEdited, 0);
@@ -83,7 +81,7 @@ TEST_F(DataFile, SizesAccepted) {
     for (const Case& c : cases) {
         TempDir::write("f.zr5", fileOf((unsigned char)c.size, c.size, 2.5));
         misc.defaultSplit = 9.0; // kept when the file ends inside the split
-        ASSERT_EQ(discRead("f.zr5"), 1) << c.size;
+        ASSERT_EQ(discRead("f.zr5"), DataFileResult::Read) << c.size;
         EXPECT_EQ(eepromData[100], (unsigned char)c.size);
         EXPECT_DOUBLE_EQ(misc.defaultSplit, c.wantSplit) << c.size;
     }
@@ -98,7 +96,7 @@ TEST_F(DataFile, DamagedSplitIsBroughtIntoRange) {
                  {-250.0, -99.9}, {99.9, 99.9}, {-5.0, -5.0}};
     for (const Case& c : cases) {
         TempDir::write("f.zr5", fileOf(0, dataFileSize, c.stored));
-        ASSERT_EQ(discRead("f.zr5"), 1) << c.stored;
+        ASSERT_EQ(discRead("f.zr5"), DataFileResult::Read) << c.stored;
         EXPECT_DOUBLE_EQ(misc.defaultSplit, c.want) << c.stored;
     }
 }
@@ -106,9 +104,9 @@ TEST_F(DataFile, DamagedSplitIsBroughtIntoRange) {
 TEST_F(DataFile, MissingFileNoticeNamesTheFile) {
     eepromData[10] = 0x5A;
     dataEdited = 1;
-    int result = -1;
+    DataFileResult result = DataFileResult::Read;
     auto lines = noticeOf([&] { result = discRead("DEFAULTV.ZR5"); });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, DataFileResult::NotOpened);
     EXPECT_EQ(lines, (std::vector<std::string>{"Problem opening file", "    DEFAULTV.ZR5", "", "   Press any key"}));
     EXPECT_EQ(eepromData[10], 0x5A);
     EXPECT_EQ(dataEdited, 1);
@@ -119,9 +117,9 @@ TEST_F(DataFile, ShortFileIsRefusedAndChangesNothing) {
     eepromData[10] = 0x5A;
     misc.defaultSplit = 1.5;
     dataEdited = 1;
-    int result = -1;
+    DataFileResult result = DataFileResult::Read;
     auto lines = noticeOf([&] { result = discRead("short.zr5"); });
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, DataFileResult::TooShort);
     EXPECT_EQ(lines[0], "Problem reading from file");
     EXPECT_EQ(eepromData[10], 0x5A);
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 1.5);
@@ -130,7 +128,7 @@ TEST_F(DataFile, ShortFileIsRefusedAndChangesNothing) {
 
 TEST_F(DataFile, ACaseDifferentNameFindsTheFile) {
     TempDir::write("defaultv.zr5", fileOf(0x42, 7304, 0));
-    EXPECT_EQ(discRead("DEFAULTV.ZR5"), 1);
+    EXPECT_EQ(discRead("DEFAULTV.ZR5"), DataFileResult::Read);
     EXPECT_EQ(eepromData[0], 0x42);
 }
 
@@ -143,13 +141,13 @@ TEST_F(DataFile, FailedSaveKeepsTheEarlierFile) {
     rlimit small = old;
     small.rlim_cur = 5000; // the disk fills up in the middle of the image
     setrlimit(RLIMIT_FSIZE, &small);
-    int result = discWrite("radio.zr5");
+    WriteResult result = discWrite("radio.zr5");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, handler);
-    EXPECT_EQ(result, fileNotWritten);
+    EXPECT_EQ(result, WriteResult::NotWritten);
     EXPECT_EQ(TempDir::read("radio.zr5"), earlier);
     EXPECT_EQ(dir.entries().size(), 1u);
-    EXPECT_EQ(discWrite("nodir/radio.zr5"), fileNotOpened);
+    EXPECT_EQ(discWrite("nodir/radio.zr5"), WriteResult::NotOpened);
 }
 
 } // namespace

@@ -17,11 +17,10 @@ protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
         useTestHelp();
-        emergen = EmergenParams();
-        mkt = MarketingParams();
+        personality() = Personality{};
     }
-    void runEmergen() { run([] { emergen.edit(); }); }
-    void runMkt() { run([] { mkt.edit(); }); }
+    void runEmergen() { run([] { emergenScreen.edit(); }); }
+    void runMkt() { run([] { mktScreen.edit(); }); }
 };
 
 TEST_F(EmergenScreenTest, ItemsShowTheirValuesAndHelp) {

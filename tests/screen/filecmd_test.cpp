@@ -11,7 +11,7 @@
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/filecmd.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +93,9 @@ protected:
         cpuChange = 0;
         crit_err_flag = 0;
         currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        channels = Channels();
-        totalChans = 200;
-        channels.initGroup();
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
+        channelsScreen.initGroup();
     }
     void TearDown() override {
         fs::current_path(oldDir);

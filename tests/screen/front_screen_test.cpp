@@ -1,4 +1,5 @@
 // The "Front Panel" and "Key Function" screens and the dual watch check.
+#include "channels/channel.h"
 #include "support/param_screen.h"
 
 #include "params/front.h"
@@ -14,8 +15,8 @@ const MenuPlace keyMenu{5, 20, 16};
 
 class FrontScreenTest : public ParamScreenTest {
 protected:
-    void runPanel() { run([] { front.edit(); }); }
-    void runKeys() { run([] { front.editKeyFunction(); }); }
+    void runPanel() { run([] { frontScreen.edit(); }); }
+    void runKeys() { run([] { frontScreen.editKeyFunction(); }); }
     // Presses a key item n times and gives the names it showed.
     std::vector<std::string> cycle(char hot, int item, int n) {
         shots.clear();
@@ -229,14 +230,14 @@ TEST_F(FrontScreenTest, DualWatchWithoutPriorityIsWarnedAbout) {
          false},
     };
     for (const Case& c : cases) {
-        front = FrontParams();
-        channels = Channels();
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         c.setup();
         int beeps = con.beeps();
         bool shown = false;
         con.then([&] { shown = con.contains("One of key function is set to Dual Watch,"); });
         con.key(keys::Enter);
-        front.checkPri();
+        frontScreen.checkPri();
         quiet();
         EXPECT_EQ(shown, c.warned) << c.what;
         EXPECT_EQ(con.beeps() > beeps, c.warned) << c.what;

@@ -11,7 +11,7 @@ const MenuPlace hwMenu{5, 5, 21};
 
 class HardwareScreenTest : public ParamScreenTest {
 protected:
-    void runHw() { run([] { hardware.edit(); }); }
+    void runHw() { run([] { hardwareScreen.edit(); }); }
     void manufacturer() { privilege = 1; }
 };
 
@@ -139,7 +139,7 @@ TEST_F(HardwareScreenTest, NumberEntriesAreLimitedToTheirFields) {
     press('Q');
     enter("320");
     runHw();
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[205], 0xC0 | 63);
 
     // Reference and first IF are taken as typed; Esc still counts as an edit.
@@ -170,7 +170,7 @@ TEST_F(HardwareScreenTest, BandChangeSetsTheNewBandsDefaults) {
         shownBand = value(hwMenu, 1, 3);
         shownRef = value(hwMenu, 2, 8);
     });
-    run([] { hardware.edit(); });
+    run([] { hardwareScreen.edit(); });
     EXPECT_NE(question.find("Change frequency band?"), std::string::npos) << question;
     EXPECT_NE(question.find("Frequencies will be invalid"), std::string::npos) << question;
     EXPECT_EQ(hardware.band, bandUhf);
@@ -195,7 +195,7 @@ TEST_F(HardwareScreenTest, BandChangeSetsTheNewBandsDefaults) {
     // And back: VHF with its own default file.
     con.key(keys::Enter);
     press('y');
-    run([] { hardware.edit(); });
+    run([] { hardwareScreen.edit(); });
     EXPECT_EQ(hardware.band, bandVhf);
     EXPECT_DOUBLE_EQ(hardware.refFreq, 21.6);
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
@@ -215,7 +215,7 @@ TEST_F(HardwareScreenTest, DeclinedBandChangeLeavesEverything) {
         if (std::string(how) == "Esc") con.key(keys::Esc);
         else if (std::string(how) == "n") press('n');
         else con.click(40, 12, true);
-        run([] { hardware.edit(); });
+        run([] { hardwareScreen.edit(); });
         EXPECT_EQ(hardware.band, before.band) << how;
         EXPECT_DOUBLE_EQ(hardware.refFreq, 12.8) << how;
         EXPECT_DOUBLE_EQ(channels.channel[0].rxFreq, 155.5) << how;
@@ -232,14 +232,14 @@ TEST_F(HardwareScreenTest, ClickOnTheAnswerChoosesNothingElse) {
     con.key(keys::Enter);
     con.then([&] { con.find("OK", okRow, okCol); });
     con.key(keys::Esc);
-    run([] { hardware.edit(); });
+    run([] { hardwareScreen.edit(); });
     ASSERT_GE(okRow, 0);
 
     int questions = 0;
     con.key(keys::Enter);
     con.click(okCol, okRow);
     con.then([&] { questions += con.contains("Change frequency band?") ? 1 : 0; });
-    run([] { hardware.edit(); });
+    run([] { hardwareScreen.edit(); });
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(hardware.band, bandUhf);
     EXPECT_EQ(currFile, "defaultu.zr5");
@@ -248,7 +248,7 @@ TEST_F(HardwareScreenTest, ClickOnTheAnswerChoosesNothingElse) {
 TEST_F(HardwareScreenTest, TimerOrBreakClosesTheScreen) {
     manufacturer();
     con.pressBreak();
-    hardware.edit();
+    hardwareScreen.edit();
     quiet();
     EXPECT_EQ(dataEdited, 0);
 }

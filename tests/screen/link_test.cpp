@@ -8,7 +8,7 @@
 #include "app/globals.h"
 #include "params/hardware.h"
 #include "platform/headless.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     std::vector<uint8_t> before(eepromData, eepromData + imageSize);
     // The parameter objects, as they would be written into an image.
     std::vector<uint8_t> objects(imageSize, 0), objectsAfter(imageSize, 0);
-    format(objects.data());
+    personality().format(objects.data());
     bool asked = false;
     when([&] { return console.contains("Overwrite original data"); }, [&] {
         asked = true;
@@ -258,7 +258,7 @@ TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     EXPECT_EQ(currFile, "MINE.ZR5");
     EXPECT_FALSE(console.contains("Upload is completed"));
     EXPECT_FALSE(console.contains("U P L O A D"));
-    format(objectsAfter.data());
+    personality().format(objectsAfter.data());
     EXPECT_TRUE(objects == objectsAfter);
 }
 

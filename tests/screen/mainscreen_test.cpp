@@ -14,7 +14,7 @@
 #include "platform/video.h"
 #include "radio/dump.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <gtest/gtest.h>
 
@@ -167,8 +167,8 @@ TEST_F(MainScreenTest, ShiftF9OpensTheMemoryDump) {
 
 TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     fs::copy_file(fs::path(QM57_SOURCE_DIR) / "data" / "QM57.HLP", dir / "QM57.HLP");
-    channels.initGroup();
-    channels.cursorCol = 19;
+    channelsScreen.initGroup();
+    channelsScreen.cursorCol = 19;
     bool paging = false, subsig = false;
     con.key(keys::F1);
     con.then([&] { paging = con.contains("SIGNALLING CODE"); });
@@ -181,7 +181,7 @@ TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     run();
     EXPECT_TRUE(paging);
     EXPECT_TRUE(subsig);
-    channels.cursorCol = 0;
+    channelsScreen.cursorCol = 0;
 }
 
 TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
@@ -197,8 +197,8 @@ TEST_F(MainScreenTest, AboutBoxFromTheHelpMenu) {
 }
 
 TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
-    channels.initGroup();
-    channels.cursorCol = 0;
+    channelsScreen.initGroup();
+    channelsScreen.cursorCol = 0;
     int row = 0, col = 0;
     con.key(keys::Down);
     con.key(keys::Right);
@@ -208,18 +208,18 @@ TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
         col = platform::video().cursorCol();
     });
     run();
-    EXPECT_EQ(channels.cursorChan, 3);
-    EXPECT_EQ(channels.cursorCol, 4);
+    EXPECT_EQ(channelsScreen.cursorChan, 3);
+    EXPECT_EQ(channelsScreen.cursorCol, 4);
     EXPECT_EQ(row, 15);
     EXPECT_EQ(col, 17);
-    channels.cursorCol = 0;
+    channelsScreen.cursorCol = 0;
 }
 
 // Loading a file made with the two-tone unit: the frame is built again, and
 // the next one offers the two-tone items.
 TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
     option.subCpu = cpuTwoTone;
-    ASSERT_EQ(discWrite("twotone.zr5"), fileWritten);
+    ASSERT_EQ(discWrite("twotone.zr5"), WriteResult::Written);
     option.subCpu = cpuNone;
     cpuChange = 0;
     con.key(platform::altKeyFor('F'));
@@ -257,15 +257,15 @@ TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
 // Hardware, Freq Band, Yes: the other band's default file is read and the
 // header names it in lower case; without that file the name is blank.
 TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
-    hardware.setDefaults(bandVhf);
+    personality().setBandDefaults(bandVhf);
     hardware.band = bandVhf;
     // A UHF personality whose first channel says so.
     Hardware vhf = hardware;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     hardware.band = bandUhf;
     std::strcpy(channels.channel[0].tag, "UHF-ONE ");
     channels.channel[0].rxFreq = 451.0;
-    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), fileWritten);
+    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), WriteResult::Written);
     hardware = vhf;
     std::strcpy(channels.channel[0].tag, "VHF-ONE ");
     auto changeBand = [&] {

@@ -13,8 +13,8 @@ const MenuPlace psMenu{4, 20, 20};
 
 class MiscScreenTest : public ParamScreenTest {
 public:
-    void runMisc() { run([] { misc.edit(); }); }
-    void runPs() { run([] { misc.psedit(); }); }
+    void runMisc() { run([] { miscScreen.edit(); }); }
+    void runPs() { run([] { miscScreen.psedit(); }); }
 
 protected:
 

@@ -4,7 +4,7 @@
 #include "support/tempdir.h"
 
 #include "app/qm57.h"
-#include "params/keyfunc.h"
+#include "core/keyfunc.h"
 #include "signal/signal.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,10 @@ protected:
 
     int result = -1;
     void runFull() {
-        run([this] { result = option.edit(); });
+        run([this] { result = optionScreen.edit(); });
     }
     void runDealer() {
-        run([this] { result = option.edit_d(); });
+        run([this] { result = optionScreen.edit_d(); });
     }
     // An item line up to the frame: the longest text is 27 characters.
     std::string item(int n) const { return con.text(optionMenu.itemRow(n), optionMenu.col + 2, 27); }
@@ -265,7 +265,7 @@ TEST_F(OptionScreenTest, NewSubCpuRebuildsTheMenus) {
     firstRun = 0;
     privilege = 1;
     for (int i = 0; i < 7296; ++i) eepromData[i] = 0;
-    channels.init();
+    channelsScreen.init();
     con.key(platform::altKeyFor('C'));
     press('O');
     press('C');

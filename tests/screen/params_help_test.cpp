@@ -43,12 +43,12 @@ TEST_F(ParamsHelpTest, F1ShowsTheItemsTopic) {
         std::function<void()> run;
         int base, items;
     } cases[] = {
-        {"hardware", [] { hardware.edit(); }, 49, 12},
-        {"scan", [] { scan.edit(); }, 89, 10},
-        {"power saving", [] { misc.psedit(); }, 99, 11},
-        {"front panel", [] { front.edit(); }, 119, 6},
-        {"key function", [] { front.editKeyFunction(); }, 129, 11},
-        {"miscellaneous", [] { misc.edit(); }, 169, 12},
+        {"hardware", [] { hardwareScreen.edit(); }, 49, 12},
+        {"scan", [] { scanScreen.edit(); }, 89, 10},
+        {"power saving", [] { miscScreen.psedit(); }, 99, 11},
+        {"front panel", [] { frontScreen.edit(); }, 119, 6},
+        {"key function", [] { frontScreen.editKeyFunction(); }, 129, 11},
+        {"miscellaneous", [] { miscScreen.edit(); }, 169, 12},
     };
     for (const Case& c : cases) {
         // The first, a middle and the last item.

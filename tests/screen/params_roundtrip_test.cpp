@@ -44,7 +44,7 @@ struct ItemChange {
 class RoundTripTest : public ParamScreenTest {
 protected:
     std::vector<unsigned char> save() {
-        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), fileWritten);
+        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), WriteResult::Written);
         return TempDir::read(dir.file("rt.zr5"));
     }
 
@@ -72,13 +72,9 @@ protected:
 
     // Clears every block, reads the file back and extracts it.
     void reload() {
-        hardware = Hardware();
-        option = OptionParams();
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
-        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), 1);
-        extract(eepromData);
+        personality() = Personality{};
+        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), DataFileResult::Read);
+        personality().extract(eepromData);
     }
 
     TempDir dir;
@@ -95,7 +91,7 @@ std::function<void(ParamScreenTest&)> typing(char c, std::string entry) {
 }
 
 TEST_F(RoundTripTest, ScanScreen) {
-    changeEach([] { scan.edit(); },
+    changeEach([] { scanScreen.edit(); },
                {
                    {"dual watch timer", pressing('D'), Where().at(94, 0x0F)},
                    {"scan resume time 1", pressing('S'), Where().at(95, 0x0F)},
@@ -116,7 +112,7 @@ TEST_F(RoundTripTest, ScanScreen) {
 }
 
 TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
-    changeEach([] { front.edit(); },
+    changeEach([] { frontScreen.edit(); },
                {
                    {"set mode", pressing('M'), Where().at(114, 0x20)},
                    {"rotary switch", pressing('R'), Where().at(94, 0x80)},
@@ -126,7 +122,7 @@ TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
                    {"key holding time", pressing('H'), Where().at(109, 0x0C)},
                });
     front.rotary = 0;   // the keys below may then take any function
-    changeEach([] { front.editKeyFunction(); },
+    changeEach([] { frontScreen.editKeyFunction(); },
                {
                    {"[Monitor]", pressing('M'), Where().at(101, 0xFF)},
                    {"[Lamp]", pressing('L'), Where().at(100, 0xFF)},
@@ -150,7 +146,7 @@ TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
 TEST_F(RoundTripTest, MiscellaneousScreen) {
     option.encryptionDevice = 0;   // the encryption type can be chosen
     option.dtmfReceiver = 1;
-    changeEach([] { misc.edit(); },
+    changeEach([] { miscScreen.edit(); },
                {
                    {"default split", typing('D', "-12.5"), Where().range(7296, 7303)},
                    {"DCS complement", pressing('C'), Where().at(109, 0x02)},
@@ -175,7 +171,7 @@ TEST_F(RoundTripTest, MiscellaneousScreen) {
 }
 
 TEST_F(RoundTripTest, PowerSavingScreen) {
-    changeEach([] { misc.psedit(); },
+    changeEach([] { miscScreen.psedit(); },
                {
                    {"power on tag", typing('O', "qm-57"), Where().range(512, 519)},
                    {"transmit timer", pressing('T'), Where().at(97, 0xE0)},
@@ -201,7 +197,7 @@ TEST_F(RoundTripTest, HardwareScreen) {
     privilege = 1;
     // Reference, first IF, injection and step set also move every
     // channel's synthesizer words.
-    changeEach([] { hardware.edit(); },
+    changeEach([] { hardwareScreen.edit(); },
                {
                    {"ref XTAL", typing('X', "12.80"), Where().range(165, 196).channelRecords()},
                    {"1st IF", typing('1', "21.40"), Where().range(197, 204).channelRecords()},
@@ -237,7 +233,7 @@ TEST_F(RoundTripTest, BandChange) {
     channels.channel[0].rxFreq = channels.channel[0].txFreq = 155.5;
     con.key(keys::Enter);
     con.key(keys::Enter);
-    run([] { hardware.edit(); });
+    run([] { hardwareScreen.edit(); });
     save();
     reload();
     EXPECT_EQ(hardware.band, bandUhf);
@@ -251,7 +247,7 @@ TEST_F(RoundTripTest, BandChange) {
 TEST_F(RoundTripTest, OptionScreen) {
     privilege = 1;   // the accessory items too
     signalling = SignalParams();
-    changeEach([] { option.edit(); },
+    changeEach([] { optionScreen.edit(); },
                {
                    {"LCD display", pressing('D'), Where().at(28, 0x01)},
                    {"lighting", pressing('L'), Where().at(28, 0x04)},
@@ -275,7 +271,7 @@ TEST_F(RoundTripTest, OptionScreen) {
 
 TEST_F(RoundTripTest, EmergencyScreen) {
     emergen = EmergenParams();
-    changeEach([] { emergen.edit(); },
+    changeEach([] { emergenScreen.edit(); },
                {
                    {"channel", pressing('C'), Where().at(111, 0x80)},
                    {"AF mute", pressing('A'), Where().at(111, 0x40)},
@@ -296,7 +292,7 @@ TEST_F(RoundTripTest, EmergencyScreen) {
 
 TEST_F(RoundTripTest, MarketingScreen) {
     mkt = MarketingParams();
-    changeEach([] { mkt.edit(); }, {{"market number", typing('M', "4321"), Where().at(118, 0xFF).at(119, 0xFF)}});
+    changeEach([] { mktScreen.edit(); }, {{"market number", typing('M', "4321"), Where().at(118, 0xFF).at(119, 0xFF)}});
     mkt = MarketingParams();
     reload();
     EXPECT_EQ(mkt.marketNumber, 4321);

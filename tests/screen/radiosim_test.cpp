@@ -8,7 +8,7 @@
 #include "platform/headless.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "tui/eq.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "channels/channel.h"
-#include "params/option.h"
+#include "core/personality.h"
 #include "platform/headless.h"
 #include "platform/keytable.h"
 #include "radio/filecmd.h"
@@ -31,10 +31,9 @@ protected:
         if (!nobody.usable()) GTEST_SKIP() << "needs root to act as another user";
         dataEdited = 1;
         currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        channels = Channels();
-        totalChans = 200;
-        channels.initGroup();
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
+        channelsScreen.initGroup();
     }
     // Saves under `name` in the current directory, answering Yes to the
     // overwrite question; true when "Problem opening file" was shown.

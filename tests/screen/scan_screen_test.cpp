@@ -11,7 +11,7 @@ const MenuPlace scanMenu{4, 20, 20};
 
 class ScanScreenTest : public ParamScreenTest {
 protected:
-    void runScan() { run([] { scan.edit(); }); }
+    void runScan() { run([] { scanScreen.edit(); }); }
 };
 
 TEST_F(ScanScreenTest, ShowsTitleItemsAndHelpLines) {
@@ -120,7 +120,7 @@ TEST_F(ScanScreenTest, HomeChannelTakesChannelsInUseAndRefusesOthers) {
         EXPECT_EQ(dataEdited, 1) << c.entry;
     }
     // Stored as the position within the group and the group.
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[60], 4);
     EXPECT_EQ(eepromData[61], 2);
 }
@@ -151,7 +151,7 @@ TEST_F(ScanScreenTest, HomeChannelFollowsNewGroupSizes) {
         runScan();
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.shown) << c.home;
-        format(eepromData);
+        personality().format(eepromData);
         EXPECT_EQ(eepromData[60], c.pos) << c.home;
         EXPECT_EQ(eepromData[61], c.group) << c.home;
     }

@@ -8,7 +8,7 @@
 #include "params/option.h"
 #include "platform/headless.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "signal/signal.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ protected:
         dataEdited = 0;
         privilege = 0;
         currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        signalling = SignalParams();
+        personality() = Personality{};
     }
     platform::HeadlessConsole con;
     TempDir dir;

@@ -20,14 +20,13 @@ protected:
     }
     // Saves, clears the block and reads the file back; the saved bytes.
     std::vector<unsigned char> saveAndReload() {
-        EXPECT_EQ(discWrite(dir.file("sig.zr5").c_str()), fileWritten);
+        EXPECT_EQ(discWrite(dir.file("sig.zr5").c_str()), WriteResult::Written);
         std::vector<unsigned char> saved = TempDir::read(dir.file("sig.zr5"));
         EXPECT_EQ(saved.size(), dataFileSize);
         saved.resize(dataFileSize);
-        signalling = SignalParams();
-        option = OptionParams();
-        EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), 1);
-        extract(eepromData);
+        personality() = Personality{};
+        EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), DataFileResult::Read);
+        personality().extract(eepromData);
         return saved;
     }
     // Opens item (from 1) of a list whose cursor starts on item 1 and types
@@ -73,9 +72,9 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
     enter(ani);
     press('E');
     enter(emergency);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     for (int i = 0; i < 10; ++i) editItem(i + 1, dtmf[i]);
-    run([] { signalling.editDtmfC(); });
+    run([] { signalScreen.editDtmfC(); });
     for (int i = 0; i < 10; ++i) {
         editItem(i + 1, page[i]);
         if (dec[i]) {
@@ -84,7 +83,7 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
             for (int k = 0; k < i; ++k) con.key(keys::Up);
         }
     }
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(dataEdited, 1);
 
     std::vector<unsigned char> saved = saveAndReload();
@@ -139,7 +138,7 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
         con.key(keys::Down);
     }
     con.key(keys::Esc);
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
 
     std::vector<unsigned char> saved = saveAndReload();
@@ -178,7 +177,7 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
         con.key(keys::Down);
     }
     con.key(keys::Esc);
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
 
     saved = saveAndReload();

@@ -66,7 +66,7 @@ TEST_F(SignalScreenTest, AniItemsShowTheirValuesAfterEachChange) {
     press('S');
     all();
     signalling.aniType = 0;
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     EXPECT_NE(title.find("[ANI Setting]"), std::string::npos) << title;
     EXPECT_EQ(help, std::string("ANI Type DTMF/Option ANI") + std::string(73 - 24 - 8, ' ') + "<RETURN>");
     ASSERT_EQ(texts.size(), 3u);
@@ -97,7 +97,7 @@ TEST_F(SignalScreenTest, OptionAniBlanksAndLocksTheDtmfItems) {
     press('N');   // DTMF again
     shot(aniMenu, 5, 15);
     for (int i = 2; i <= 6; ++i) choosableShot(aniMenu, i, open);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(shots[0], "Option ANI");
     EXPECT_EQ(shots[1], std::string(15, ' '));
@@ -111,7 +111,7 @@ TEST_F(SignalScreenTest, OptionAniBlanksAndLocksTheDtmfItems) {
     open.clear();
     choosableShot(aniMenu, 1, open);
     choosableShot(aniMenu, 2, open);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     EXPECT_EQ(open, std::vector<bool>({true, false}));
 }
 
@@ -124,7 +124,7 @@ TEST_F(SignalScreenTest, AnEncryptionDeviceRulesOutOptionAni) {
     shot(aniMenu, 1, 10);
     press('N');
     shot(aniMenu, 1, 10);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     EXPECT_EQ(open, std::vector<bool>({false, true, true, true, true, true}));
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0], "DTMF      ");
@@ -153,7 +153,7 @@ TEST_F(SignalScreenTest, CodeEditorFiltersAndPadsTheCodes) {
         enter(c.typed);
         shot(aniMenu, 6, 15);
         down(2);   // to DTMF 3
-        run([] { signalling.editAni(); });
+        run([] { signalScreen.editAni(); });
         EXPECT_EQ(std::string(signalling.emergencyCode), c.stored) << c.typed;
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.stored) << c.typed;
@@ -164,7 +164,7 @@ TEST_F(SignalScreenTest, CodeEditorFiltersAndPadsTheCodes) {
         con.key(keys::Enter);
         enter(c.typed);
         shot(codeMenu, 3, 15);
-        run([] { signalling.editDtmfC(); });
+        run([] { signalScreen.editDtmfC(); });
         EXPECT_EQ(std::string(signalling.dtmfCode[2]), c.stored) << c.typed;
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.stored) << c.typed;
@@ -174,7 +174,7 @@ TEST_F(SignalScreenTest, CodeEditorFiltersAndPadsTheCodes) {
     press('C');
     con.keys("55");
     con.key(keys::Esc);
-    run([] { signalling.editAni(); });
+    run([] { signalScreen.editAni(); });
     EXPECT_EQ(std::string(signalling.aniCode), dashes);
 }
 
@@ -199,7 +199,7 @@ TEST_F(SignalScreenTest, DtmfItemsStepThroughTheirValues) {
             press(s.hot);
             shot(dtmfMenu, s.item, (int)s.after[i].size());
         }
-        run([] { signalling.editDtmf(); });
+        run([] { signalScreen.editDtmf(); });
         EXPECT_EQ(shots, s.after) << "item " << s.item;
         EXPECT_EQ(dataEdited, 1);
     }
@@ -209,7 +209,7 @@ TEST_F(SignalScreenTest, DtmfItemsStepThroughTheirValues) {
     shot(dtmfMenu, 7, 8);
     std::string title;
     con.then([&] { title = con.text(7, 20, 33); });
-    run([] { signalling.editDtmf(); });
+    run([] { signalScreen.editDtmf(); });
     EXPECT_EQ(shots.back(), "Enabled ");
     EXPECT_NE(title.find("[DTMF Setting]"), std::string::npos) << title;
     EXPECT_TRUE(signalling == [] {
@@ -231,7 +231,7 @@ TEST_F(SignalScreenTest, PauseCharacterLocksAndFreesThePauseTime) {
     shot(dtmfMenu, 1, 1);
     choosableShot(dtmfMenu, 2, open);
     press('A');   // refused: pause time stays
-    run([] { signalling.editDtmf(); });
+    run([] { signalScreen.editDtmf(); });
     EXPECT_EQ(shots, std::vector<std::string>({"5", "-"}));
     EXPECT_EQ(open, std::vector<bool>({true, true, false}));
     EXPECT_EQ(signalling.pauseTime, 2);
@@ -244,10 +244,10 @@ TEST_F(SignalScreenTest, PauseCharacterLocksAndFreesThePauseTime) {
     enter("a");
     choosableShot(dtmfMenu, 2, open);
     press('A');
-    run([] { signalling.editDtmf(); });
+    run([] { signalScreen.editDtmf(); });
     EXPECT_EQ(open, std::vector<bool>({false, true}));
     EXPECT_EQ(signalling.pauseTime, 3);
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[256], 0x3A);
 }
 
@@ -259,7 +259,7 @@ TEST_F(SignalScreenTest, TwoToneSubCpuLocksAnswerBackAndCallTimes) {
     shot(dtmfMenu, 6, 7);
     press('B');
     press('C');
-    run([] { signalling.editDtmf(); });
+    run([] { signalScreen.editDtmf(); });
     EXPECT_EQ(open, std::vector<bool>({true, true, true, true, false, false, true}));
     EXPECT_EQ(shots, std::vector<std::string>({"Off", "3 times"}));
     EXPECT_EQ(signalling.answerBack, 0);
@@ -282,7 +282,7 @@ TEST_F(SignalScreenTest, DtmfCodeListHasNoHelpLineAndOneHelpTopic) {
     con.key(keys::Enter);
     enter("0123");
     shot(codeMenu, 10, 15);
-    run([] { signalling.editDtmfC(); });
+    run([] { signalScreen.editDtmfC(); });
     ASSERT_EQ(items.size(), 10u);
     EXPECT_EQ(items[0], "DTMF  1    " + dashes);
     EXPECT_EQ(items[9], "DTMF 10    " + dashes);
@@ -310,13 +310,13 @@ TEST_F(SignalScreenTest, PagingCodesAndTheirDecodeFlags) {
     enter("*#a");
     con.key(keys::Space);
     shot(codeMenu, 10, 7);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_NE(title.find("[Paging Code]"), std::string::npos) << title;
     EXPECT_EQ(first, "PAGE  1    ---    ");
     EXPECT_EQ(shots, std::vector<std::string>({"456    ", "456 DEC", "*#a DEC"}));
     EXPECT_EQ(signalling.pageDecode[0], 1);
     EXPECT_EQ(dataEdited, 1);
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[354], 0x24);
     EXPECT_EQ(eepromData[355], 0x56);
     EXPECT_EQ(eepromData[372], 0x2E);
@@ -328,7 +328,7 @@ TEST_F(SignalScreenTest, PagingCodesAndTheirDecodeFlags) {
     con.key(keys::Space);
     con.key(keys::Space);
     shot(codeMenu, 1, 7);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(dataEdited, 1);
     EXPECT_EQ(shots, std::vector<std::string>({"456 DEC"}));
     shots.clear();
@@ -336,12 +336,12 @@ TEST_F(SignalScreenTest, PagingCodesAndTheirDecodeFlags) {
     enter("-");
     shot(codeMenu, 1, 7);
     con.key(keys::Space);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"---    "}));
     EXPECT_EQ(signalling.pageDecode[0], 0);
     dataEdited = 0;
     con.key(keys::Space);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(dataEdited, 0);
 }
 
@@ -356,7 +356,7 @@ TEST_F(SignalScreenTest, PagingCodeOfFewerThanThreeDigitsIsRefused) {
     con.key(keys::Enter);
     enter("5-6");
     shot(codeMenu, 2, 7);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"789 DEC", "789 DEC"}));
     EXPECT_EQ(con.beeps(), beeps + 4);   // a chirp for each
     EXPECT_STREQ((const char*)signalling.pageCode[1], "789");
@@ -367,9 +367,9 @@ TEST_F(SignalScreenTest, PagingSlotHoldingATwoToneCodeShowsAsNone) {
     const unsigned char tones[4] = {5, 3, 4, 0};
     std::memcpy(signalling.pageCode[2], tones, 4);
     shot(codeMenu, 3, 7);
-    run([] { signalling.editPage(); });
+    run([] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"---    "}));
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[358], 0xFF);
     EXPECT_EQ(eepromData[359], 0xFF);
 }
@@ -395,7 +395,7 @@ TEST_F(SignalScreenTest, TwoToneParametersAndTheToneFormat) {
     shot(twoToneMenu, 3, 7);
     press('T');
     shot(twoToneMenu, 4, 12);
-    run([] { signalling.edit2tone(); });
+    run([] { signalScreen.edit2tone(); });
     EXPECT_EQ(items, "Auto Reset      Off          |Group Call      Off          |"
                      "Call Times      3 times      |Tone Format     Standard     |");
     EXPECT_EQ(shots, std::vector<std::string>({"On ", "1st Tone", "2nd Tone", "Off     ", "5 times", "User Defined"}));
@@ -429,7 +429,7 @@ protected:
     }
     void runTable() {
         con.key(keys::Esc);
-        signalling.edit2toneCd();
+        signalScreen.edit2toneCd();
         quiet();
     }
 };
@@ -508,7 +508,7 @@ TEST_F(ToneTableTest, GroupAndTonePickedForEachTable) {
         EXPECT_EQ(signalling.pageCode[1][1], c.first) << c.table;
         EXPECT_EQ(signalling.pageCode[1][2], c.second) << c.table;
         EXPECT_EQ(dataEdited, 1);
-        format(eepromData);
+        personality().format(eepromData);
         EXPECT_EQ(eepromData[356], c.image0) << c.table;
         EXPECT_EQ(eepromData[357], c.image1) << c.table;
     }
@@ -533,7 +533,7 @@ TEST_F(ToneTableTest, UserFormTakesToneNumbers) {
     EXPECT_EQ(signalling.pageCode[0][0], toneGroupUser);
     EXPECT_EQ(signalling.pageCode[0][1], 240);
     EXPECT_EQ(signalling.pageCode[0][2], 37);
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[354], 240);
     EXPECT_EQ(eepromData[355], 37);
 
@@ -544,7 +544,7 @@ TEST_F(ToneTableTest, UserFormTakesToneNumbers) {
     runTable();
     EXPECT_EQ(shots, std::vector<std::string>({"    OFF    |---|---"}));
     EXPECT_EQ(signalling.pageCode[0][1], 240);
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[354], 0xFF);
 }
 
@@ -575,7 +575,7 @@ TEST_F(ToneTableTest, TonesNoListNamesAreShownSafely) {
                                                "PLECTRON   | #187 | #189 ", "    OFF    |------|------"}));
     EXPECT_EQ(signalling.pageCode[0][1], 10);
     EXPECT_EQ(signalling.pageCode[3][0], 0);
-    format(eepromData);
+    personality().format(eepromData);
     EXPECT_EQ(eepromData[354], 62);
     EXPECT_EQ(eepromData[355], 63);
     EXPECT_EQ(eepromData[358], 131 + 56);
@@ -617,13 +617,13 @@ TEST_F(ToneTableTest, CursorKeysAndClicks) {
     bool gone = false;
     con.then([&] { gone = !con.contains("2 TONE EDIT"); });
     con.key(keys::Esc);   // not reached by the table
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
     EXPECT_EQ(clicked, (uint8_t)menu2_atr[2]);
     EXPECT_TRUE(gone);
     // The right button leaves too.
     con.click(40, 12, true);
-    signalling.edit2toneCd();
+    signalScreen.edit2toneCd();
     quiet();
     EXPECT_FALSE(con.contains("2 TONE EDIT"));
 }
@@ -650,19 +650,19 @@ TEST_F(SignalScreenTest, F1ShowsEachItemsTopic) {
         std::vector<uint16_t> keys;   // to the item, before F1
         int topic;
     } cases[] = {
-        {"ANI", [] { signalling.editAni(); }, {}, 200},
-        {"ANI", [] { signalling.editAni(); }, {keys::Up}, 205},
-        {"DTMF", [] { signalling.editDtmf(); }, {keys::Down}, 211},
-        {"DTMF", [] { signalling.editDtmf(); }, {keys::Up}, 216},
-        {"DTMF Code", [] { signalling.editDtmfC(); }, {keys::Up}, 220},
-        {"Paging Code", [] { signalling.editPage(); }, {keys::Down}, 230},
-        {"2 Tone", [] { signalling.edit2tone(); }, {}, 240},
-        {"2 Tone", [] { signalling.edit2tone(); }, {keys::Up}, 243},
-        {"2 TONE EDIT", [] { signalling.edit2toneCd(); }, {}, 250},
-        {"2 TONE EDIT", [] { signalling.edit2toneCd(); }, {keys::Right}, 251},
+        {"ANI", [] { signalScreen.editAni(); }, {}, 200},
+        {"ANI", [] { signalScreen.editAni(); }, {keys::Up}, 205},
+        {"DTMF", [] { signalScreen.editDtmf(); }, {keys::Down}, 211},
+        {"DTMF", [] { signalScreen.editDtmf(); }, {keys::Up}, 216},
+        {"DTMF Code", [] { signalScreen.editDtmfC(); }, {keys::Up}, 220},
+        {"Paging Code", [] { signalScreen.editPage(); }, {keys::Down}, 230},
+        {"2 Tone", [] { signalScreen.edit2tone(); }, {}, 240},
+        {"2 Tone", [] { signalScreen.edit2tone(); }, {keys::Up}, 243},
+        {"2 TONE EDIT", [] { signalScreen.edit2toneCd(); }, {}, 250},
+        {"2 TONE EDIT", [] { signalScreen.edit2toneCd(); }, {keys::Right}, 251},
         {"2 TONE EDIT, user form", [] {
              signalling.toneFormat = 1;
-             signalling.edit2toneCd();
+             signalScreen.edit2toneCd();
          }, {}, 252},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 #include "support/tempdir.h"
 #include "support/tui_fixture.h"
 
@@ -19,9 +19,8 @@ class StartUp : public TuiTest {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
-        hardware = Hardware();
-        channels = Channels();
-        misc = MiscParams();
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         currFile = "DEFAULTV.ZR5";
         firstRun = 1;
         count_1ms = 0;
@@ -53,7 +52,7 @@ TEST_F(StartUp, EmptyDirectoryShowsTheNoticeAndGoesOnWithDefaults) {
 TEST_F(StartUp, BesideTheFactoryDefaultsLoadsThemSilently) {
     copyDefault("defaultv.zr5");
     hardware.band = bandUhf;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     oneTimeStart(); // "DEFAULTV.ZR5" finds "defaultv.zr5"
     EXPECT_EQ(currFile, "DEFAULTV.ZR5");
     EXPECT_TRUE(con.rowText(9).find("Problem") == std::string::npos);
@@ -73,14 +72,14 @@ TEST_F(StartUp, FactoryDefaultFilesHoldTheirBands) {
     } cases[] = {{"DEFAULTV.ZR5", bandVhf, 22.05, 0.0, 150.0}, {"defaultu.zr5", bandUhf, 44.25, 5.0, 450.0}};
     for (const Case& c : cases) {
         copyDefault(c.name);
-        ASSERT_EQ(discRead(c.name), 1) << c.name;
+        ASSERT_EQ(discRead(c.name), DataFileResult::Read) << c.name;
         Bytes image(eepromData, eepromData + imageSize);
-        extract(eepromData);
+        personality().extract(eepromData);
         EXPECT_EQ(hardware.band, c.band);
         EXPECT_DOUBLE_EQ(hardware.firstIf, c.firstIf);
         EXPECT_DOUBLE_EQ(misc.defaultSplit, c.split);
         EXPECT_DOUBLE_EQ(channels.channel[77].txFreq, c.freq);
-        format(eepromData); // the shipped files read and write back unchanged
+        personality().format(eepromData); // the shipped files read and write back unchanged
         EXPECT_EQ(Bytes(eepromData, eepromData + imageSize), image) << c.name;
     }
 }

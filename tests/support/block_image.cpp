@@ -1,13 +1,7 @@
 #include "support/block_image.h"
 
 #include "app/globals.h"
-#include "params/emergen.h"
-#include "params/front.h"
-#include "params/misc.h"
-#include "params/mkt.h"
-#include "params/option.h"
-#include "params/scan.h"
-#include "signal/signal.h"
+#include "core/personality.h"
 
 #include <cstdio>
 
@@ -67,26 +61,14 @@ Ownership emergenOwned() { return Ownership().bits(109, 0x20).bytes(110, 111).bi
 Ownership signalOwned() { return Ownership().bits(108, 0x01).bits(113, 0x01).bits(114, 0x1F).bytes(256, 373); }
 
 struct BlockGlobalsGuard::Saved {
-    ScanParams scan = ::scan;
-    FrontParams front = ::front;
-    MiscParams misc = ::misc;
-    MarketingParams mkt = ::mkt;
-    OptionParams option = ::option;
-    EmergenParams emergen = ::emergen;
-    SignalParams signalling = ::signalling;
+    Personality personality = ::personality();
     short cpuChange = ::cpuChange;
 };
 
 BlockGlobalsGuard::BlockGlobalsGuard() : saved(new Saved) {}
 
 BlockGlobalsGuard::~BlockGlobalsGuard() {
-    ::scan = saved->scan;
-    ::front = saved->front;
-    ::misc = saved->misc;
-    ::mkt = saved->mkt;
-    ::option = saved->option;
-    ::emergen = saved->emergen;
-    ::signalling = saved->signalling;
+    ::personality() = saved->personality;
     ::cpuChange = saved->cpuChange;
     delete saved;
 }

@@ -1,6 +1,8 @@
 // Checks of a parameter block's place in the memory image: which bits it
 // owns, and that its format writes those and nothing else.
 #pragma once
+#include "core/personality.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,22 +42,33 @@ void copyOwned(const BlockImage& from, BlockImage& to, const Ownership& owned);
 // "0x1F" for a byte in a failure message.
 std::string hexByte(unsigned v);
 
+// A block's extract and format, given the other blocks it depends on from
+// the personality.
+inline void extractBlock(ScanParams& b, const unsigned char* img) { b.extract(img, channels); }
+inline void formatBlock(ScanParams& b, unsigned char* img) { b.format(img, channels); }
+inline void extractBlock(SignalParams& b, const unsigned char* img) { b.extract(img, option); }
+inline void formatBlock(SignalParams& b, unsigned char* img) { b.format(img, option); }
+inline void formatBlock(FrontParams& b, unsigned char* img) { b.format(img, FrontParams::accAllowed(option, misc)); }
+inline void formatBlock(MiscParams& b, unsigned char* img) { b.format(img, option); }
+template <class Block> void extractBlock(Block& b, const unsigned char* img) { b.extract(img); }
+template <class Block> void formatBlock(Block& b, unsigned char* img) { b.format(img); }
+
 // Extracts a block from src and formats it over a cleared image: its owned
 // bits must come back as they were read, and reading them again must give
 // the same object.
 template <class Block>
 ::testing::AssertionResult survivesExtractAndFormat(const BlockImage& src, const Ownership& owned) {
     Block block;
-    block.extract(src.data());
+    extractBlock(block, src.data());
     BlockImage out{}, expect{};
-    block.format(out.data());
+    formatBlock(block, out.data());
     copyOwned(src, expect, owned);
     for (std::size_t i = 0; i < blockImageSize; ++i)
         if (out[i] != expect[i])
             return ::testing::AssertionFailure() << "byte " << i << " read as " << hexByte(expect[i])
                                                  << ", written as " << hexByte(out[i]);
     Block back;
-    back.extract(out.data());
+    extractBlock(back, out.data());
     if (!(back == block)) return ::testing::AssertionFailure() << "the written image reads as another object";
     return ::testing::AssertionSuccess();
 }
@@ -69,8 +82,8 @@ Ownership optionOwned();
 Ownership emergenOwned();
 Ownership signalOwned();
 
-// Keeps the parameter blocks' globals (and cpuChange) as they were before a
-// test, whatever the test does to them.
+// Keeps the personality (and cpuChange) as it was before a test, whatever
+// the test does to it.
 class BlockGlobalsGuard {
 public:
     BlockGlobalsGuard();

@@ -14,7 +14,7 @@
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/keytable.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <cstring>
 #include <functional>
@@ -45,13 +45,10 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         setDefaultColours(0);   // items that cannot be chosen look different
-        hardware = Hardware();
-        channels = Channels();
-        totalChans = maxChans;
-        option = OptionParams();
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
+        cpuChange = 0;
+        comPort = 0;
         privilege = 0;
         dataEdited = 0;
         bandXchg = 0;
@@ -80,7 +77,7 @@ protected:
     // The whole image as the blocks write it now.
     static std::vector<unsigned char> formatted() {
         std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-        format(img.data());
+        personality().format(img.data());
         return img;
     }
 

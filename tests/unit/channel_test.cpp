@@ -1,8 +1,9 @@
+#include "core/channel.h"
 #include "channels/channel.h"
-#include "params/hardware.h"
-#include "params/option.h"
-#include "params/scan.h"
-#include "radio/radio.h"
+#include "core/hardware.h"
+#include "core/option.h"
+#include "core/scan.h"
+#include "core/personality.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,17 @@ namespace {
 class ChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        channels = Channels();
-        option = OptionParams();
-        scan = ScanParams();
-        totalChans = 200;
+        personality() = Personality{};
+        channelsScreen = ChannelsScreen{};
         std::memset(img, 0, sizeof img);
         std::memset(rec, 0, sizeof rec);
     }
     // A record as the radio would hold it (all unnamed bytes zero).
     Channel readBack(const Channel& c) {
         std::memset(rec, 0, sizeof rec);
-        c.format(rec);
+        c.format(rec, hardware);
         Channel back;
-        back.extract(rec);
+        back.extract(rec, hardware);
         return back;
     }
     unsigned char img[imageSize];
@@ -76,8 +74,8 @@ TEST_F(ChannelTest, Defaults) {
     EXPECT_EQ(channels.channel[5].modeBits, 0x20);
     EXPECT_DOUBLE_EQ(channels.channel[5].rxFreq, 150.0);
     EXPECT_EQ(channels.groupSize[0], 200);
-    EXPECT_EQ(channels.colPos[20], 80);
-    EXPECT_EQ(channels.lastChan, 200);
+    EXPECT_EQ(channelsScreen.colPos[20], 80);
+    EXPECT_EQ(channelsScreen.lastChan, 200);
 }
 
 // Tone bytes, presence bits and sub-audio type of one record.
@@ -129,7 +127,7 @@ TEST_F(ChannelTest, ToneIndexPastTheTableReadsAsNone) {
         rec[3] = 0x60;
         rec[4] = rec[5] = c.stored;
         Channel ch;
-        ch.extract(rec);
+        ch.extract(rec, hardware);
         EXPECT_EQ(ch.subAudio, c.dcs ? subDcs : subCtcss);
         EXPECT_EQ(ch.encTone, c.want);
         EXPECT_EQ(ch.decTone, c.want);
@@ -165,12 +163,12 @@ TEST_F(ChannelTest, SignallingCode) {
     std::memset(rec, 0, sizeof rec);
     rec[3] = 0x1F;
     Channel ch;
-    ch.extract(rec);
+    ch.extract(rec, hardware);
     EXPECT_EQ(ch.signalBits, 0x00);
     EXPECT_EQ(ch.subAudio, subNone);
     // Without the code bit the low bits are cleared.
     rec[3] = 0x8B;
-    ch.extract(rec);
+    ch.extract(rec, hardware);
     EXPECT_EQ(ch.signalBits, 0x80);
 }
 
@@ -185,7 +183,7 @@ TEST_F(ChannelTest, DcsTuningSharesByte23) {
     EXPECT_EQ(back.dcsTuning, 0x22);
     back.subAudio = subCtcss;
     std::memset(rec, 0, sizeof rec);
-    back.format(rec);
+    back.format(rec, hardware);
     EXPECT_EQ(rec[23], 0x22); // tuning[5] was read from the same byte
 
     Channel ctcss;
@@ -208,10 +206,10 @@ TEST_F(ChannelTest, Tags) {
     std::memset(rec, 0, sizeof rec);
     const unsigned char codes[8] = {0x0A | 0xC0, 11, 49, 12, 13, 14, 15, 16};
     std::memcpy(rec + 24, codes, 8);
-    ch.extract(rec);
+    ch.extract(rec, hardware);
     EXPECT_STREQ(ch.tag, "AB");
     std::memset(rec, 0, sizeof rec);
-    ch.format(rec);
+    ch.format(rec, hardware);
     EXPECT_EQ(rec[26], 36);
     EXPECT_EQ(rec[27], 12);
     EXPECT_EQ(rec[31], 16);
@@ -242,7 +240,7 @@ TEST_F(ChannelTest, FrequenciesAndCarriedBits) {
     hardware.band = 1;
     std::memset(rec, 0, sizeof rec);
     rec[6] = rec[7] = rec[8] = 0x33;
-    back.extract(rec);
+    back.extract(rec, hardware);
     EXPECT_DOUBLE_EQ(back.rxFreq, 450.0);
 }
 
@@ -253,8 +251,8 @@ TEST_F(ChannelTest, FineTuningLookUp) {
         for (int b = 0; b < fineRowBytes; ++b) channels.fineData[i][b] = (uint8_t)(i * 16 + b);
     Channel ch;
     double f = 150.5; // rows 2 (150..150) and 3 (150..160) both cover 150; the later wins
-    ch.setFineRxData(&f);
-    ch.setFineTxData(&f);
+    ch.setFineRxData(channels, &f);
+    ch.setFineTxData(channels, &f);
     EXPECT_EQ(ch.rxFine, 0x30);
     EXPECT_EQ(ch.txFine, 0x31);
     EXPECT_EQ(ch.tuning[2], 0x35);
@@ -263,13 +261,13 @@ TEST_F(ChannelTest, FineTuningLookUp) {
     EXPECT_EQ(ch.tuning[5], 0x37);
     EXPECT_EQ(ch.dcsTuning, 0x38);
     f = 139.9;
-    ch.setFineRxData(&f);
+    ch.setFineRxData(channels, &f);
     EXPECT_EQ(ch.rxFine, 0x00);
     f = 200.0; // no row: the channel keeps its values
-    ch.setFineRxData(&f);
+    ch.setFineRxData(channels, &f);
     EXPECT_EQ(ch.rxFine, 0x00);
     f = 0.0; // rows 6..9 span 0..0
-    ch.setFineRxData(&f);
+    ch.setFineRxData(channels, &f);
     EXPECT_EQ(ch.rxFine, 0x90);
 }
 
@@ -286,7 +284,7 @@ TEST_F(ChannelTest, TableRegionsWritten) {
     channels.channel[8].status = 0x31;        // "B": neither
     channels.channel[9].status = 0x10;        // "D", disabled
     channels.channel[199].status = 0x21;      // "U"
-    channels.format(img);
+    channels.format(img, hardware);
 
     EXPECT_EQ(img[30], 20);
     EXPECT_EQ(img[31], 30);
@@ -315,7 +313,7 @@ TEST_F(ChannelTest, TableRegionsWritten) {
     EXPECT_EQ(0, std::memcmp(img + 520 + 16, north, 8));
 
     Channels back;
-    back.extract(img);
+    back.extract(img, hardware, option.subCpu);
     EXPECT_EQ(totalChans, 200);
     EXPECT_EQ(back.chansLeft, 0);
     EXPECT_EQ(back.groupPriority[1], 25);
@@ -325,7 +323,7 @@ TEST_F(ChannelTest, TableRegionsWritten) {
     EXPECT_STREQ(back.groupTag[2], "NORTH-2 ");
     for (int n : {0, 8, 9, 199}) EXPECT_EQ(back.channel[n].status, channels.channel[n].status) << n;
     option.subCpu = cpuTrunk;
-    back.extract(img);
+    back.extract(img, hardware, option.subCpu);
     EXPECT_EQ(back.groupFlags[0], groupVts | groupScan);
     EXPECT_EQ(back.groupFlags[9], groupScan);
 }
@@ -345,7 +343,7 @@ TEST_F(ChannelTest, GroupSizesFallBackToOneGroup) {
         std::memcpy(img + 30, c.sizes, 10);
         img[40] = 4; // position 5 of group 1
         img[42] = 0;
-        channels.extract(img);
+        channels.extract(img, hardware, option.subCpu);
         EXPECT_EQ(totalChans, c.total);
         EXPECT_EQ(channels.chansLeft, 200 - (int)c.total);
         if (c.total == 200) {
@@ -365,26 +363,31 @@ TEST_F(ChannelTest, PriorityPastItsGroupNeverWrapsToNone) {
     img[39] = 1;
     std::memset(img + 40, 0xFF, 10);
     img[49] = 0xFE; // group 10 starts after 199 channels
-    channels.extract(img);
+    channels.extract(img, hardware, option.subCpu);
     EXPECT_EQ(channels.groupPriority[9], 199 + 0xFE + 1);
     std::memset(img, 0, sizeof img);
-    channels.format(img);
+    channels.format(img, hardware);
     EXPECT_EQ(img[49], 0xFE);
 }
 
-TEST_F(ChannelTest, HomeGroupByte) {
+// Byte 61, the group of the scan home channel, is the scan block's alone:
+// the table leaves it as it was, and the scan block writes the group that
+// holds the home channel (one past the channels in use is kept to the last).
+TEST_F(ChannelTest, HomeGroupByteIsWrittenByTheScanBlockOnly) {
     struct Case {
         unsigned char sizes[10];
         uint8_t home;
         unsigned char want;
     } cases[] = {
-        {{200}, 1, 0}, {{20, 30, 150}, 20, 0}, {{20, 30, 150}, 21, 1}, {{0, 0, 5, 195}, 6, 3}, {{20, 30, 150}, 201, 10},
+        {{200}, 1, 0}, {{20, 30, 150}, 20, 0}, {{20, 30, 150}, 21, 1}, {{0, 0, 5, 195}, 6, 3}, {{20, 30, 150}, 201, 2},
     };
     for (const Case& c : cases) {
         std::memcpy(channels.groupSize, c.sizes, 10);
         scan.homeChannel = c.home;
-        std::memset(img, 0, sizeof img);
-        channels.format(img);
+        std::memset(img, 0xA5, sizeof img);
+        channels.format(img, hardware);
+        EXPECT_EQ(img[61], 0xA5) << int(c.home);
+        scan.format(img, channels);
         EXPECT_EQ(img[61], c.want) << int(c.home);
     }
 }
@@ -392,21 +395,21 @@ TEST_F(ChannelTest, HomeGroupByte) {
 TEST_F(ChannelTest, InitGroupAndViewBounds) {
     const unsigned char sizes[10] = {0, 0, 5, 0, 0, 0, 0, 0, 0, 195};
     std::memcpy(channels.groupSize, sizes, 10);
-    channels.currGroup = 12;
-    channels.initGroup();
-    EXPECT_EQ(channels.currGroup, 2);
-    EXPECT_EQ(channels.firstChan, 1);
-    EXPECT_EQ(channels.lastChan, 5);
-    EXPECT_EQ(channels.cursorChan, 0);
-    channels.currGroup = 3;
-    channels.initGroup();
-    EXPECT_EQ(channels.currGroup, 9);
-    EXPECT_EQ(channels.firstChan, 6);
-    EXPECT_EQ(channels.lastChan, 200);
-    EXPECT_EQ(channels.topChan, 6);
+    channelsScreen.currGroup = 12;
+    channelsScreen.initGroup();
+    EXPECT_EQ(channelsScreen.currGroup, 2);
+    EXPECT_EQ(channelsScreen.firstChan, 1);
+    EXPECT_EQ(channelsScreen.lastChan, 5);
+    EXPECT_EQ(channelsScreen.cursorChan, 0);
+    channelsScreen.currGroup = 3;
+    channelsScreen.initGroup();
+    EXPECT_EQ(channelsScreen.currGroup, 9);
+    EXPECT_EQ(channelsScreen.firstChan, 6);
+    EXPECT_EQ(channelsScreen.lastChan, 200);
+    EXPECT_EQ(channelsScreen.topChan, 6);
     // No group at all must not hang.
     std::memset(channels.groupSize, 0, 10);
-    channels.initGroup();
+    channelsScreen.initGroup();
 }
 
 TEST_F(ChannelTest, InitZeroFreqsAndActiveChannels) {
@@ -417,9 +420,9 @@ TEST_F(ChannelTest, InitZeroFreqsAndActiveChannels) {
     EXPECT_EQ(channels.totalActiveChan(), 8);
     totalChans = 200;
     EXPECT_EQ(channels.totalActiveChan(), 151);
-    channels.colPos[3] = 99;
-    channels.init();
-    EXPECT_EQ(channels.colPos[3], 8);
+    channelsScreen.colPos[3] = 99;
+    channelsScreen.init();
+    EXPECT_EQ(channelsScreen.colPos[3], 8);
     EXPECT_EQ(channels.channel[0].status, 1);
     EXPECT_EQ(channels.channel[7].status, 0);
     EXPECT_EQ(channels.totalActiveChan(), 1);

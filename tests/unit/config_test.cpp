@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -121,6 +122,55 @@ TEST_F(ConfigTest, DefaultColoursPerType) {
     EXPECT_EQ(0, std::memcmp(main_atr, monoMain, 6));
     const unsigned char monoChannel[6] = {0x00, 0x07, 0x70, 0x08, 0x0F, 0};
     EXPECT_EQ(0, std::memcmp(channel_atr, monoChannel, 6));
+}
+
+// The file's values without the program's settings: what was found is a
+// value, and nothing is written by reading.
+TEST_F(ConfigTest, CoreReadGivesItsResult) {
+    Bytes shortFile = fileOf(0, 3, 1);
+    shortFile.resize(12);
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool present;
+        ConfigResult want;
+        short vdu;
+        unsigned short com;
+        short lptPort;
+    } cases[] = {
+        {"whole", fileOf(0, 3, 1), true, ConfigResult::Read, 0, 3, 1},
+        {"COM5", fileOf(0, 4, 1), true, ConfigResult::Repaired, 0, 0, 1},
+        {"display type 2", fileOf(2, 1, 0), true, ConfigResult::Repaired, 1, 1, 0},
+        {"short", shortFile, true, ConfigResult::Short, 0, 0, 0},
+        {"missing", {}, false, ConfigResult::Missing, 7, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::remove(configFileName);
+        if (c.present) TempDir::write(configFileName, c.file);
+        Config cfg;
+        cfg.vduType = 7; // kept where the file does not tell it
+        cfg.comPort = 2;
+        cfg.lpt = 1;
+        EXPECT_EQ(readConfigFile(cfg), c.want) << c.what;
+        EXPECT_EQ(cfg.vduType, c.vdu) << c.what;
+        EXPECT_EQ(cfg.comPort, c.com) << c.what;
+        EXPECT_EQ(cfg.lpt, c.lptPort) << c.what;
+        if (c.present && c.file.size() >= 7) {
+            EXPECT_EQ(cfg.sets[0][0], char(c.file[2])) << c.what;
+        }
+        EXPECT_EQ(TempDir::read(configFileName), c.file) << c.what << ": reading writes nothing";
+    }
+}
+
+TEST_F(ConfigTest, CoreWriteHoldsEveryValue) {
+    Config cfg;
+    cfg.vduType = 0;
+    cfg.comPort = 3;
+    cfg.lpt = 1;
+    for (int s = 0; s < configColourSets; ++s)
+        for (int b = 0; b < configSetSize; ++b) cfg.sets[s][b] = char(0x20 + 2 + s * configStoredBytes + b);
+    ASSERT_TRUE(writeConfigFile(cfg));
+    EXPECT_EQ(TempDir::read(configFileName), fileOf(0, 3, 1));
 }
 
 } // namespace

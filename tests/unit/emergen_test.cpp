@@ -1,4 +1,4 @@
-#include "params/emergen.h"
+#include "core/emergen.h"
 
 #include "support/block_image.h"
 

@@ -1,7 +1,7 @@
-#include "params/front.h"
+#include "core/front.h"
 
-#include "params/misc.h"
-#include "params/option.h"
+#include "core/misc.h"
+#include "core/option.h"
 #include "support/block_image.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(FrontTest, DefaultsFormatAsTheRadioExpects) {
     FrontParams f;
-    f.format(img.data());
+    formatBlock(f, img.data());
     EXPECT_EQ(img[101], 1) << "[Monitor] = Monitor";
     EXPECT_EQ(img[100], 2) << "[Lamp] = Lamp";
     for (unsigned at : {98u, 99u, 102u, 103u, 104u, 105u, 106u, 107u}) EXPECT_EQ(img[at], 0) << at;
@@ -42,7 +42,7 @@ TEST_F(FrontTest, KeysGoToTheirBytes) {
     FrontParams f;
     const uint8_t codes[keyCount] = {1, 2, 3, 4, 5, 6, 7, 8};
     std::copy(std::begin(codes), std::end(codes), f.keyCode);
-    f.format(img.data());
+    formatBlock(f, img.data());
     // [SEL2] [SEL1] [Lamp] [Monitor] [B] [A] [D] [C] at 98..105
     const unsigned char expect[8] = {4, 3, 2, 1, 6, 5, 8, 7};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(img[98 + i], expect[i]) << 98 + i;
@@ -52,12 +52,12 @@ TEST_F(FrontTest, AccCodesAreStoredAsNineteenAndTwenty) {
     FrontParams f;
     f.keyCode[kSel1] = fnAcc1;
     f.keyCode[kD] = fnAcc2;
-    f.format(img.data());
+    formatBlock(f, img.data());
     EXPECT_EQ(img[99], 19);
     EXPECT_EQ(img[104], 20);
 
     FrontParams back;
-    back.extract(img.data());
+    extractBlock(back, img.data());
     EXPECT_EQ(back.keyCode[kSel1], fnAcc1);
     EXPECT_EQ(back.keyCode[kD], fnAcc2);
     EXPECT_EQ(back.fnUsed[fnAcc1 - 1], 1);
@@ -69,7 +69,7 @@ TEST_F(FrontTest, TogglePositionsShareBytes) {
     f.toggleFn[tA] = 9;
     f.toggleFn[tMiddle] = 2;
     f.toggleFn[tB] = 13;
-    f.format(img.data());
+    formatBlock(f, img.data());
     EXPECT_EQ(img[107], 0x92);
     EXPECT_EQ(img[106], 0xD0);
 }
@@ -94,7 +94,7 @@ TEST_F(FrontTest, AccLeavesTheKeysWhereTheAccessoriesExcludeIt) {
         f.keyCode[kB] = fnAcc2;
         f.markUsed();
         BlockImage out{};
-        f.format(out.data());
+        formatBlock(f, out.data());
         uint8_t want1 = c.kept ? fnAcc1 : fnNone, want2 = c.kept ? fnAcc2 : fnNone;
         EXPECT_EQ(f.keyCode[kA], want1) << "receiver " << int(c.dtmfReceiver) << " device " << int(c.encryptionDevice);
         EXPECT_EQ(f.keyCode[kB], want2);
@@ -110,7 +110,7 @@ TEST_F(FrontTest, ExtractMarksTheFunctionsInUse) {
     img[107] = 0x28; // toggle A Dual Watch, middle Lock
     img[106] = 0xA0; // toggle B Group 1
     FrontParams f;
-    f.extract(img.data());
+    extractBlock(f, img.data());
     uint8_t expect[fnCount] = {};
     expect[3 - 1] = 1;  // Scan
     expect[17 - 1] = 1; // Emergency
@@ -129,14 +129,14 @@ TEST_F(FrontTest, ValuesThatNameNoFunctionReadAsNone) {
         in[106] = (unsigned char)(b << 4);
         in[107] = (unsigned char)b;
         FrontParams f;
-        f.extract(in.data());
+        extractBlock(f, in.data());
         for (uint8_t k : f.keyCode) {
             ASSERT_TRUE(k <= fnLcdInvert || k == fnAcc1 || k == fnAcc2) << "byte " << b;
             ASSERT_EQ(k == fnNone, b == 0 || b >= 21) << "byte " << b;
         }
         for (uint8_t t : f.toggleFn) ASSERT_LE(t, 13) << "byte " << b;
         BlockImage out{};
-        f.format(out.data());
+        formatBlock(f, out.data());
         unsigned stored = b < 21 ? b : 0;
         for (unsigned at = 98; at <= 105; ++at) ASSERT_EQ(out[at], stored) << "byte " << b;
         unsigned lowNibble = b & 0x0F, highNibble = b >> 4;
@@ -152,7 +152,7 @@ TEST_F(FrontTest, WritesOnlyItsOwnBits) {
     f.pttLock = f.dialLock = 1;
     f.toggleFn[tB] = 12;
     f.keyCode[kD] = fnAcc2;
-    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { f.format(p); }, frontOwned()));
+    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(f, p); }, frontOwned()));
 }
 
 TEST_F(FrontTest, EveryValidImageSurvivesExtractAndFormat) {

@@ -1,8 +1,9 @@
+#include "core/hardware.h"
 #include "params/hardware.h"
 #include "platform/video.h"
-#include "params/misc.h"
-#include "radio/layout.h"
-#include "radio/radio.h"
+#include "core/misc.h"
+#include "core/layout.h"
+#include "core/personality.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,17 @@ TEST_F(HardwareTest, SetDefaultsPerBandAndIgnoresOthers) {
     hardware.band = 1;
     hardware.stepSet = 2;
     hardware.injection = 1;
-    hardware.setDefaults(1);
+    personality().setBandDefaults(1);
     EXPECT_DOUBLE_EQ(hardware.firstIf, 44.25);
     EXPECT_DOUBLE_EQ(hardware.refFreq, 14.6);
     EXPECT_EQ(hardware.stepSet, 0);
     EXPECT_EQ(hardware.injection, 0);
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
-    hardware.setDefaults(0);
+    personality().setBandDefaults(0);
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
     EXPECT_DOUBLE_EQ(hardware.firstIf, 22.05);
     hardware.refFreq = 1.0;
-    hardware.setDefaults(2);
+    personality().setBandDefaults(2);
     EXPECT_DOUBLE_EQ(hardware.refFreq, 1.0);
 }
 
@@ -167,7 +168,7 @@ TEST_F(HardwareTest, RoundTripAndForeignBytesKept) {
     for (unsigned i = 0; i < imageSize; ++i) img[i] = (unsigned char)(i * 37 + 11);
     std::vector<unsigned char> before(img, img + imageSize);
     hardware.band = 1;
-    hardware.setDefaults(1);
+    personality().setBandDefaults(1);
     hardware.injection = 1;
     hardware.stepSet = 2;
     hardware.sqDelay = 17;
@@ -292,7 +293,7 @@ TEST_F(HardwareTest, SynthesizerGroups) {
 TEST_F(HardwareTest, SynthesizerEmptyWordReadsAsBandDefault) {
     // 491.52 MHz on the 5 kHz grid in UHF: N' has its low 16 bits zero.
     hardware.band = 1;
-    hardware.setDefaults(1);
+    personality().setBandDefaults(1);
     unsigned char g[6] = {};
     hardware.encodeSynth(491.52, false, 0, g);
     EXPECT_EQ(g[4], 0);
@@ -308,7 +309,7 @@ TEST_F(HardwareTest, SynthesizerRoundTripOverTheBands) {
     } bands[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}, {0, 3, 1}, {1, 0, 0}, {1, 0, 1}, {1, 3, 0}};
     for (const Band& b : bands) {
         hardware.band = (uint8_t)b.band;
-        hardware.setDefaults(b.band);
+        personality().setBandDefaults(b.band);
         hardware.stepSet = (uint8_t)b.stepSet;
         hardware.injection = (uint8_t)b.injection;
         for (double f = freqLO[b.band]; f <= freqHI[b.band]; f += 0.98765) {
@@ -334,9 +335,9 @@ std::string pageText(int row, int col, int len) {
 TEST_F(HardwareTest, HeaderValues) {
     platform::video().clear();
     hardware.band = 1;
-    hardware.setDefaults(1);
+    personality().setBandDefaults(1);
     hardware.stepSet = 2;
-    hardware.dispParams();
+    hardwareScreen.dispParams();
     EXPECT_EQ(pageText(5, 12, 14), "UHF           ");
     EXPECT_EQ(pageText(3, 39, 15), "5,6.25,1.25kHz ");
     EXPECT_EQ(pageText(4, 39, 8), "44.25MHz");
@@ -361,15 +362,15 @@ TEST_F(HardwareTest, DamagedReceiveFrequencyReachesAFixedPointAfterOneSave) {
     hardware.band = 1;
     hardware.setDefaults(1);
     hardware.injection = 1;
-    format(img);
+    personality().format(img);
     // Channel 1's receive group (record at 768, synthesizer bytes from 6).
     unsigned char g[6] = {};
     hardware.encodeSynth(hardware.firstIf, false, 0, g);
     for (int i : {0, 1, 2, 4, 5}) img[768 + 6 + i] = g[i];
-    extract(img);
-    format(img);
+    personality().extract(img);
+    personality().format(img);
     std::vector<unsigned char> first(img, img + imageSize);
-    extract(img);
-    format(img);
+    personality().extract(img);
+    personality().format(img);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), img)) << "the second save differs from the first";
 }

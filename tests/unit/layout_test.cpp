@@ -1,5 +1,5 @@
 // Field tables over members of every kind read back what they wrote.
-#include "radio/layout.h"
+#include "core/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
+#include "core/misc.h"
 #include "params/misc.h"
 
 #include "params/misc1.h"
-#include "params/option.h"
+#include "core/option.h"
 #include "platform/video.h"
 #include "support/block_image.h"
 
@@ -20,7 +21,7 @@ protected:
 
 TEST_F(MiscTest, DefaultsFormatAsTheRadioExpects) {
     MiscParams m;
-    m.format(img.data());
+    formatBlock(m, img.data());
     EXPECT_EQ(img[96], 0x08); // monitor mode on
     EXPECT_EQ(img[97], 0x21); // 1 minute, release 2 sec
     EXPECT_EQ(img[109], 0x81); // noise-cancelling microphone, cloning
@@ -42,7 +43,7 @@ TEST_F(MiscTest, EncryptionTypeIsWrittenOnlyWithAnEncryptionDeviceAndNoReceiver)
         MiscParams m;
         m.encType = 1;
         BlockImage out{};
-        m.format(out.data());
+        formatBlock(m, out.data());
         EXPECT_EQ(m.encType, c.kept ? 1 : 0) << "device " << int(c.encryptionDevice);
         EXPECT_EQ(out[108] >> 1 & 1, c.kept ? 1 : 0) << "device " << int(c.encryptionDevice);
     }
@@ -53,29 +54,29 @@ TEST_F(MiscTest, MicrophoneGainIsStoredAsItsCode) {
         MiscParams m;
         m.micGain = gain;
         BlockImage out{};
-        m.format(out.data());
+        formatBlock(m, out.data());
         EXPECT_EQ(out[116], micGainCode[gain]);
         MiscParams back;
         back.micGain = 5;
-        back.extract(out.data());
+        extractBlock(back, out.data());
         EXPECT_EQ(back.micGain, gain);
     }
     img[116] = 0x80; // no gain has this code
     MiscParams m;
     m.micGain = 3;
-    m.extract(img.data());
+    extractBlock(m, img.data());
     EXPECT_EQ(m.micGain, 3);
 }
 
 TEST_F(MiscTest, PowerOnTagUsesTagCodes) {
     MiscParams m;
     std::strcpy(m.powerOnTag, "Ab-1 :_x");
-    m.format(img.data());
+    formatBlock(m, img.data());
     const unsigned char codes[8] = {10, 36, 40, 1, 36, 47, 48, 36}; // lower case becomes space
     EXPECT_EQ(std::memcmp(img.data() + 512, codes, 8), 0);
 
     img[514] = 49; // no character: the tag ends there
-    m.extract(img.data());
+    extractBlock(m, img.data());
     EXPECT_STREQ(m.powerOnTag, "A ");
 }
 
@@ -84,10 +85,10 @@ TEST_F(MiscTest, PowerOnConditionKeepsAllThreeBits) {
         BlockImage in{};
         in[112] = (unsigned char)(v << 5);
         MiscParams m;
-        m.extract(in.data());
+        extractBlock(m, in.data());
         EXPECT_EQ(m.powerOnCond, v);
         BlockImage out{};
-        m.format(out.data());
+        formatBlock(m, out.data());
         EXPECT_EQ(out[112], in[112]);
     }
     EXPECT_EQ(std::string(pwrOnText(3)), "Scan   ");
@@ -99,7 +100,7 @@ TEST_F(MiscTest, WritesOnlyItsOwnBits) {
     m.lampMode = m.rxLamp = m.auxFlag = m.karnTxTime = 1;
     m.powerOnCond = 7;
     m.afVrMin = 200;
-    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { m.format(p); }, miscOwned()));
+    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(m, p); }, miscOwned()));
 }
 
 TEST_F(MiscTest, EveryValidImageSurvivesExtractAndFormat) {
@@ -122,7 +123,7 @@ TEST_F(MiscTest, HeaderShowsTheDefaultSplit) {
     } cases[] = {{5.0, " 5.0Mhz "}, {-5.0, "-5.0Mhz "}, {0.0, "Simplex "}, {-0.0, "Simplex "}, {-99.9, "-99.9Mhz "}};
     for (const Case& c : cases) {
         misc.defaultSplit = c.split;
-        misc.dispParams();
+        miscScreen.dispParams();
         std::string shown;
         for (int i = 0; i < (int)std::strlen(c.text); ++i) shown += (char)platform::video().get(6, 39 + i).ch;
         EXPECT_EQ(shown, c.text) << c.split;

@@ -1,3 +1,4 @@
+#include "core/mkt.h"
 #include "params/mkt.h"
 
 #include "platform/video.h"
@@ -121,7 +122,7 @@ TEST_F(MarketingTest, HeaderShowsSerialNumberAndVersion) {
         mkt.extract(img.data());
         EXPECT_STREQ(mkt.swVersion, c.version);
         platform::video().fill(0, 0, 24, 79, ' ', 0x07);
-        mkt.dispParams();
+        mktScreen.dispParams();
         EXPECT_EQ(header(3, 12, 8), "9D000001");
         EXPECT_EQ(header(6, 12, 6), std::string(c.shown) + std::string(6 - std::string(c.shown).size(), ' '));
     }

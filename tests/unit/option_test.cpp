@@ -1,4 +1,4 @@
-#include "params/option.h"
+#include "core/option.h"
 
 #include "app/globals.h"
 #include "support/block_image.h"
@@ -48,17 +48,26 @@ TEST_F(OptionTest, SubCpuFromItsBitsUnlessMarkedNone) {
     }
 }
 
-TEST_F(OptionTest, ReadingAnotherSubCpuSetsCpuChange) {
-    option = OptionParams();
-    cpuChange = 0;
-    OptionParams(option).format(img.data());
-    option.extract(img.data());
-    EXPECT_EQ(cpuChange, 0) << "same setting";
+TEST_F(OptionTest, ReadingAnotherSubCpuReportsTheChange) {
+    OptionParams o;
+    OptionParams(o).format(img.data());
+    EXPECT_FALSE(o.extract(img.data())) << "same setting";
 
     img[27] = 0x08 | 0x01; // two-tone
-    option.extract(img.data());
-    EXPECT_EQ(cpuChange, 1);
-    EXPECT_EQ(option.subCpu, cpuTwoTone);
+    EXPECT_TRUE(o.extract(img.data()));
+    EXPECT_EQ(o.subCpu, cpuTwoTone);
+    EXPECT_FALSE(o.extract(img.data())) << "read again";
+}
+
+// The shell learns of a new Sub CPU setting from the personality's extract
+// and rebuilds its menus.
+TEST_F(OptionTest, PersonalityExtractReportsANewSubCpu) {
+    Personality p;
+    p.formatImage();
+    EXPECT_FALSE(p.extractImage());
+    p.image[27] = 0x28; // Sub CPU 5, the trunking unit
+    EXPECT_TRUE(p.extractImage());
+    EXPECT_EQ(p.option.subCpu, cpuTrunk);
 }
 
 TEST_F(OptionTest, SquelchThresholdReadsFromTheLowNibble) {

@@ -1,19 +1,21 @@
 #include "report/prnt.h"
 
+#include "core/report.h"
+
 #include "app/globals.h"
-#include "channels/channel.h"
-#include "params/emergen.h"
-#include "params/front.h"
-#include "params/hardware.h"
-#include "params/misc.h"
-#include "params/mkt.h"
-#include "params/option.h"
-#include "params/scan.h"
+#include "core/channel.h"
+#include "core/emergen.h"
+#include "core/front.h"
+#include "core/hardware.h"
+#include "core/misc.h"
+#include "core/mkt.h"
+#include "core/option.h"
+#include "core/scan.h"
 #include "platform/headless.h"
 #include "platform/printer.h"
 #include "radio/files.h"
-#include "radio/radio.h"
-#include "signal/signal.h"
+#include "core/personality.h"
+#include "core/signal.h"
 
 #include "support/tempdir.h"
 
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,16 +62,7 @@ void setTag(Channel& ch, const char* tag) {
 class Report : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        option = OptionParams();
-        channels = Channels();
-        channels.init();
-        totalChans = 200;
-        scan = ScanParams();
-        front = FrontParams();
-        misc = MiscParams();
-        mkt = MarketingParams();
-        signalling = SignalParams();
+        personality() = Personality{};
         currFile = "DEFAULTV.ZR5";
         path = tmp.file("report.txt");
     }
@@ -142,7 +136,7 @@ protected:
         currFile = "/work/Fleet/CITY-PD.ZR5";
         std::strcpy(mkt.serialNo, "9D012345");
         hardware.band = 1;
-        hardware.setDefaults(1);
+        personality().setBandDefaults(1);
         hardware.stepSet = 0;
         option.encryptionDevice = 0;
         option.dtmf16Keypad = 0;
@@ -191,8 +185,8 @@ TEST_F(Report, FactoryDefaultFiles) {
         SetUp();
         std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
         ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (the build makes it)";
-        ASSERT_EQ(discRead(path), 1) << path;
-        extract(eepromData);
+        ASSERT_EQ(discRead(path), DataFileResult::Read) << path;
+        personality().extract(eepromData);
         currFile = c.file;
         std::string text = print();
         expectFile(text, c.expected);
@@ -210,6 +204,25 @@ TEST_F(Report, FactoryDefaultFiles) {
     auto lines = linesOf(print());
     EXPECT_TRUE(hasLine(lines, std::string(51, ' ') + "File Name: defaultv.zr5"));
     EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+}
+
+// The report's text without a printer: any personality, any sink, the
+// file name given. It is the printed text before the printer's line ends.
+TEST_F(Report, TheTextGoesToAnySink) {
+    struct StringSink : ReportSink {
+        std::string text;
+        void puts(const char* t) override { text += t; }
+    };
+    std::string path = std::string(QM57_BUILD_DIR) + "/data/defaultu.zr5";
+    auto p = std::make_unique<Personality>();
+    ASSERT_EQ(readDataFile(path.c_str(), *p), DataFileResult::Read) << path;
+    p->extractImage();
+    StringSink sink;
+    writeReport(sink, *p, "defaultu.zr5");
+    std::string want;
+    for (char c : TempDir::readText(dataDir + "report_file_defaultu.txt"))
+        if (c != '\r') want += c;
+    EXPECT_EQ(sink.text, want);
 }
 
 TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {

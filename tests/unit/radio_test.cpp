@@ -1,10 +1,10 @@
-#include "radio/radio.h"
+#include "core/personality.h"
 
-#include "channels/channel.h"
-#include "params/hardware.h"
-#include "params/misc.h"
-#include "params/option.h"
-#include "params/scan.h"
+#include "core/channel.h"
+#include "core/hardware.h"
+#include "core/misc.h"
+#include "core/option.h"
+#include "core/scan.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,7 @@ Image noise(unsigned seed) {
 class RadioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        hardware = Hardware();
-        option = OptionParams();
-        channels = Channels();
-        scan = ScanParams();
-        totalChans = 200;
+        personality() = Personality{};
     }
 };
 
@@ -50,8 +46,8 @@ bool carried(std::size_t i) {
 TEST_F(RadioTest, FormatKeepsCarriedBytesAndClearsTheRest) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Image img = noise(seed), before = img;
-        extract(img.data());
-        format(img.data());
+        personality().extract(img.data());
+        personality().format(img.data());
         for (std::size_t i = 0; i < imageSize; ++i) {
             if (carried(i)) {
                 if (i >= 165 && i <= 193 && (i - 165) % 4 == 0)
@@ -69,8 +65,8 @@ TEST_F(RadioTest, FormatKeepsCarriedBytesAndClearsTheRest) {
 
 TEST_F(RadioTest, ClearedRegionsDependOnTheObjectsOnly) {
     Image a = noise(7), b = noise(8);
-    format(a.data());
-    format(b.data());
+    personality().format(a.data());
+    personality().format(b.data());
     auto same = [&](std::size_t lo, std::size_t hi) {
         for (std::size_t i = lo; i <= hi; ++i) EXPECT_EQ(a[i], b[i]) << i;
     };
@@ -82,27 +78,27 @@ TEST_F(RadioTest, ClearedRegionsDependOnTheObjectsOnly) {
 TEST_F(RadioTest, ReadWriteReproducesWrittenImages) {
     for (unsigned seed = 10; seed < 60; ++seed) {
         Image img = noise(seed);
-        extract(img.data());
+        personality().extract(img.data());
         // As the screens leave it: band data of the band, frequencies
         // checked into it. (A frequency whose synthesizer word is all zero,
         // such as transmit 491.52 MHz, reads back as none; random ones
         // practically never are.)
-        hardware.setDefaults(hardware.band);
+        personality().setBandDefaults(hardware.band);
         for (Channel& c : channels.channel) {
             int rx = hardware.checkFreq(&c.rxFreq), tx = hardware.checkFreq(&c.txFreq);
             c.stepBits = (uint8_t)((rx << 6) | (tx << 4) | (c.stepBits & 0x0F));
         }
-        format(img.data()); // now an image this program wrote
+        personality().format(img.data()); // now an image this program wrote
         Image written = img;
-        extract(img.data());
-        format(img.data());
+        personality().extract(img.data());
+        personality().format(img.data());
         for (std::size_t i = 0; i < imageSize; ++i) ASSERT_EQ(img[i], written[i]) << "seed " << seed << " byte " << i;
     }
 }
 
 TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
     hardware.band = 1;
-    hardware.setDefaults(1);
+    personality().setBandDefaults(1);
     hardware.stepSet = 0;
     hardware.sqDelay = 12;
     option.subCpu = cpuTrunk;
@@ -123,11 +119,10 @@ TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
     std::memcpy(c.tag, "TAXI 7  ", 8);
     Channels want = channels;
     Image img(imageSize);
-    format(img.data());
+    personality().format(img.data());
 
-    channels = Channels();
-    hardware = Hardware();
-    extract(img.data());
+    personality() = Personality{};
+    personality().extract(img.data());
     EXPECT_EQ(hardware.band, 1);
     EXPECT_EQ(totalChans, 200);
     EXPECT_EQ(channels.groupSize[4], 50);
@@ -154,9 +149,9 @@ TEST_F(RadioTest, HomeGroupByteIsTheScanBlocks) {
     channels.groupSize[0] = 100;
     channels.groupSize[1] = 100;
     scan.homeChannel = 150;
-    format(img.data());
+    personality().format(img.data());
     Image alone(imageSize);
-    scan.format(alone.data());
+    scan.format(alone.data(), channels);
     EXPECT_EQ(img[61], alone[61]);
 }
 

@@ -1,6 +1,6 @@
-#include "params/scan.h"
+#include "core/scan.h"
 
-#include "channels/channel.h"
+#include "core/channel.h"
 #include "support/block_image.h"
 
 #include <gtest/gtest.h>
@@ -48,28 +48,28 @@ TEST_F(ScanTest, ChannelNumberingOverGroupSizes) {
         int chan, group, rel;
     } cases[] = {{1, 1, 1}, {10, 1, 10}, {11, 2, 1}, {25, 2, 15}, {30, 2, 20}, {31, 3, 1}, {35, 3, 5}};
     for (const Case& c : cases) {
-        EXPECT_EQ(findGroup((unsigned char)c.chan), c.group) << c.chan;
-        EXPECT_EQ(makeRelChan((unsigned char)c.chan), c.rel) << c.chan;
-        EXPECT_EQ(makeAbsChan(c.group, c.rel), unsigned(c.chan)) << c.chan;
+        EXPECT_EQ(findGroup(channels, (unsigned char)c.chan), c.group) << c.chan;
+        EXPECT_EQ(makeRelChan(channels, (unsigned char)c.chan), c.rel) << c.chan;
+        EXPECT_EQ(makeAbsChan(channels, c.group, c.rel), unsigned(c.chan)) << c.chan;
     }
 }
 
 TEST_F(ScanTest, EmptyGroupsHoldNoChannel) {
     sizes({10, 0, 5});
-    EXPECT_EQ(findGroup(10), 1);
-    EXPECT_EQ(findGroup(11), 3);
-    EXPECT_EQ(makeRelChan(11), 1);
+    EXPECT_EQ(findGroup(channels, 10), 1);
+    EXPECT_EQ(findGroup(channels, 11), 3);
+    EXPECT_EQ(makeRelChan(channels, 11), 1);
 }
 
 TEST_F(ScanTest, HomeChannelIsStoredAsGroupAndPosition) {
     sizes({10, 20, 5});
     ScanParams s = home(25, 2);
-    s.format(img.data());
+    formatBlock(s, img.data());
     EXPECT_EQ(img[60], 14);
     EXPECT_EQ(img[61], 1);
 
     ScanParams back;
-    back.extract(img.data());
+    extractBlock(back, img.data());
     EXPECT_EQ(back.homeChannel, 25);
     EXPECT_EQ(back.homeGroup, 2);
 }
@@ -81,13 +81,13 @@ TEST_F(ScanTest, HomeChannelFollowsChangedGroupSizes) {
     sizes({10, 20, 5});
     scan = home(25, 2);
     sizes({30, 5});
-    scan.format(img.data());
+    formatBlock(scan, img.data());
     EXPECT_EQ(img[60], 24);
     EXPECT_EQ(img[61], 0);
     EXPECT_EQ(scan.homeGroup, 1) << "the object names the group it was written with";
 
     ScanParams back;
-    back.extract(img.data());
+    extractBlock(back, img.data());
     EXPECT_EQ(back.homeChannel, 25);
     EXPECT_EQ(back.homeGroup, 1);
 }
@@ -96,7 +96,7 @@ TEST_F(ScanTest, HomeChannelBeyondTheChannelsInUseBecomesTheLast) {
     sizes({10, 20, 5});
     scan = home(35, 3);
     sizes({10, 10});
-    scan.format(img.data());
+    formatBlock(scan, img.data());
     EXPECT_EQ(scan.homeChannel, 20);
     EXPECT_EQ(scan.homeGroup, 2);
     EXPECT_EQ(img[60], 9);
@@ -108,7 +108,7 @@ TEST_F(ScanTest, GroupByteReadsFromItsLowNibble) {
     img[61] = 0x21; // group 2
     img[60] = 4;
     ScanParams s;
-    s.extract(img.data());
+    extractBlock(s, img.data());
     EXPECT_EQ(s.homeGroup, 2);
     EXPECT_EQ(s.homeChannel, 15);
 }
@@ -129,14 +129,14 @@ TEST_F(ScanTest, HomePositionsThatNameNoChannelInUse) {
         img[60] = c.pos;
         img[61] = c.group;
         ScanParams s;
-        s.extract(img.data());
+        extractBlock(s, img.data());
         EXPECT_EQ(s.homeChannel, c.chan) << "position " << unsigned(c.pos) << " group byte " << unsigned(c.group);
         EXPECT_EQ(s.homeGroup, c.homeGroup) << "position " << unsigned(c.pos) << " group byte " << unsigned(c.group);
 
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         EXPECT_EQ(out[61], c.homeGroup - 1);
-        EXPECT_EQ(makeAbsChan(out[61] + 1u, out[60] + 1u), unsigned(c.chan));
+        EXPECT_EQ(makeAbsChan(channels, out[61] + 1u, out[60] + 1u), unsigned(c.chan));
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(ScanTest, TypedHomeChannels) {
     } cases[] = {{35, 1, 35, 3}, {36, 0, 12, 2}, {300, 0, 12, 2}, {11, 1, 11, 2}, {0, 1, 1, 1}, {-7, 1, 1, 1}};
     for (const Case& c : cases) {
         ScanParams s = home(12, 2);
-        EXPECT_EQ(s.setHomeChannel(c.entry), c.taken) << c.entry;
+        EXPECT_EQ(s.setHomeChannel(channels, c.entry), c.taken) << c.entry;
         EXPECT_EQ(s.homeChannel, c.chan) << c.entry;
         EXPECT_EQ(s.homeGroup, c.group) << c.entry;
     }
@@ -158,7 +158,7 @@ TEST_F(ScanTest, WritesOnlyItsOwnBits) {
     ScanParams s = home(25, 2);
     s.dwTimer = 10;
     s.revert = 3;
-    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { s.format(p); }, scanOwned()));
+    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(s, p); }, scanOwned()));
 }
 
 TEST_F(ScanTest, EveryImageValueSurvivesExtractAndFormat) {

@@ -1,6 +1,6 @@
-#include "signal/signal.h"
+#include "core/signal.h"
 
-#include "params/option.h"
+#include "core/option.h"
 #include "support/block_image.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +60,11 @@ TEST_F(SignalTest, DigitStringsPackTwoDigitsAByte) {
         SignalParams s;
         setCode(s.aniCode, c.digits);
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         img = out;
         EXPECT_EQ(bytes(258, 8), c.stored) << c.digits;
         SignalParams back;
-        back.extract(out.data());
+        extractBlock(back, out.data());
         std::string expect(c.digits);
         for (char& ch : expect) ch = (char)std::toupper(ch);
         expect.resize(codeLen, '-');
@@ -76,7 +76,7 @@ TEST_F(SignalTest, ACodeEndsAtItsFirstDash) {
     SignalParams s;
     setCode(s.emergencyCode, "-12");
     setCode(s.dtmfCode[9], "12-45");
-    s.format(img.data());
+    formatBlock(s, img.data());
     EXPECT_EQ(bytes(266, 8), std::vector<unsigned char>(8, 0));
     EXPECT_EQ(bytes(274 + 72, 8), (std::vector<unsigned char>{0x21, 0x20, 0, 0, 0, 0, 0, 0}));
 }
@@ -92,10 +92,10 @@ TEST_F(SignalTest, PauseCharacter) {
         s.pauseCode[0] = c.pause;
         s.pauseTime = c.time;
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         EXPECT_EQ(out[256], c.byte256) << c.pause;
         SignalParams back;
-        back.extract(out.data());
+        extractBlock(back, out.data());
         EXPECT_EQ(back.pauseCode[0], c.pause);
         EXPECT_EQ(back.pauseTime, c.time);
     }
@@ -120,11 +120,11 @@ TEST_F(SignalTest, DtmfPagingCodes) {
         std::memcpy(s.pageCode[4], c.code, 4);
         s.pageDecode[4] = c.decode;
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         EXPECT_EQ(out[354 + 8], c.b0) << c.code;
         EXPECT_EQ(out[354 + 9], c.b1) << c.code;
         SignalParams back;
-        back.extract(out.data());
+        extractBlock(back, out.data());
         EXPECT_STREQ(reinterpret_cast<const char*>(back.pageCode[4]), c.readBack);
         if (c.b0 != 0xFF) {
             EXPECT_EQ(back.pageDecode[4], c.decode);
@@ -140,16 +140,16 @@ TEST_F(SignalTest, SettingBitsOfEachMode) {
     s.callTimes = 3;
     s.dtmfKeypad = 1;
     s.dtmfSpeed = 1;
-    s.format(img.data());
+    formatBlock(s, img.data());
     EXPECT_EQ(img[257], 0x80 | 0x20 | 0x10 | 0x03);
 
     option.subCpu = cpuTwoTone;
     BlockImage out{};
-    s.format(out.data());
+    formatBlock(s, out.data());
     EXPECT_EQ(out[257], 0x40 | 0x20 | 0x10 | 0x08 | 0x03);
 
     SignalParams back;
-    back.extract(out.data());
+    extractBlock(back, out.data());
     EXPECT_EQ(back.autoReset, 1);
     EXPECT_EQ(back.groupCall, 2);
     EXPECT_EQ(back.answerBack, 0) << "left as it was";
@@ -161,7 +161,7 @@ TEST_F(SignalTest, OptionAniAndAnEncryptionDeviceExcludeEachOther) {
         SignalParams s;
         s.aniType = 1;
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         EXPECT_EQ(s.aniType, device);
         EXPECT_EQ(out[108] & 1, device);
     }
@@ -174,11 +174,11 @@ TEST_F(SignalTest, TwoToneCodesInTheStandardForm) {
     setPage(s, 1, 1, 9, 0);
     setPage(s, 2, 18, 9, 9);
     setPage(s, 3, 0, 4, 4);
-    s.format(img.data());
+    formatBlock(s, img.data());
     EXPECT_EQ(bytes(354, 8), (std::vector<unsigned char>{131, 186, 9, 0, 239, 239, 0xFF, 0xFF}));
 
     SignalParams back;
-    back.extract(img.data());
+    extractBlock(back, img.data());
     EXPECT_EQ(back.toneFormat, 0);
     for (int slot = 0; slot < 3; ++slot)
         for (int b = 0; b < 3; ++b) EXPECT_EQ(back.pageCode[slot][b], s.pageCode[slot][b]) << slot << "/" << b;
@@ -195,7 +195,7 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
     img[361] = 5;
     for (unsigned at = 362; at < 374; ++at) img[at] = 0xFF;
     SignalParams s;
-    s.extract(img.data());
+    extractBlock(s, img.data());
     EXPECT_EQ(s.toneFormat, 1);
     const int expect[4][3] = {{19, 20, 25}, {19, 12, 45}, {0, -1, -1}, {19, 131, 5}};
     for (int slot = 0; slot < 4; ++slot) {
@@ -206,7 +206,7 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
         }
     }
     BlockImage out{};
-    s.format(out.data());
+    formatBlock(s, out.data());
     EXPECT_EQ(bytes(354, 20), std::vector<unsigned char>(out.begin() + 354, out.begin() + 374))
         << "formatting again gives the bytes that were read";
 }
@@ -221,18 +221,18 @@ TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
     std::memcpy(img.data() + 354, stored, 6);
     for (unsigned at = 360; at < 374; ++at) img[at] = 0xFF;
     SignalParams s;
-    s.extract(img.data());
+    extractBlock(s, img.data());
     EXPECT_EQ(s.toneFormat, 0);
     const int standard[3][3] = {{19, 245, 250}, {19, 240, 254}, {4, 0, 9}};
     for (int slot = 0; slot < 3; ++slot)
         for (int b = 0; b < 3; ++b) EXPECT_EQ(s.pageCode[slot][b], standard[slot][b]) << slot << "/" << b;
     BlockImage out{};
-    s.format(out.data());
+    formatBlock(s, out.data());
     EXPECT_EQ(bytes(354, 20), std::vector<unsigned char>(out.begin() + 354, out.begin() + 374));
 
     // A number typed for such a code goes to the radio as it is.
     setPage(s, 0, 19, 240, 37);
-    s.format(out.data());
+    formatBlock(s, out.data());
     EXPECT_EQ(out[354], 240);
     EXPECT_EQ(out[355], 37);
 
@@ -240,7 +240,7 @@ TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
     img[360] = 20;
     img[361] = 131;
     SignalParams user;
-    user.extract(img.data());
+    extractBlock(user, img.data());
     EXPECT_EQ(user.toneFormat, 1);
     const int users[4][3] = {{19, 245, 250}, {19, 240, 254}, {19, 32, 41}, {19, 20, 131}};
     for (int slot = 0; slot < 4; ++slot)
@@ -258,7 +258,7 @@ TEST_F(SignalTest, GroupsWithoutABaseAreWrittenOff) {
         setPage(s, 1, 20, 1, 1);
         setPage(s, 2, 255, 1, 1);
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         for (unsigned at = 354; at < 360; ++at) EXPECT_EQ(out[at], 0xFF) << "form " << int(form) << " byte " << at;
     }
 }
@@ -271,7 +271,7 @@ TEST_F(SignalTest, WritesOnlyItsOwnBits) {
     for (uint8_t cpu : {cpuNone, cpuTwoTone}) {
         option.subCpu = cpu;
         option.encryptionDevice = 1;
-        EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { s.format(p); }, signalOwned())) << "sub CPU " << int(cpu);
+        EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(s, p); }, signalOwned())) << "sub CPU " << int(cpu);
     }
 }
 
@@ -316,16 +316,16 @@ TEST_F(SignalTest, FormatAndExtractReproduceTheObject) {
             s.answerBack = rng() % 2;
         }
         BlockImage out{};
-        s.format(out.data());
+        formatBlock(s, out.data());
         SignalParams back;
-        back.extract(out.data());
+        extractBlock(back, out.data());
         // Off two-tone codes keep the tone values the object had.
         for (int i = 0; i < pageSlots; ++i)
             if (twoTone && s.pageCode[i][0] == 0) std::memcpy(back.pageCode[i], s.pageCode[i], 4);
         ASSERT_EQ(back, s) << "round " << round;
 
         BlockImage again{};
-        back.format(again.data());
+        formatBlock(back, again.data());
         ASSERT_EQ(again, out) << "round " << round;
     }
 }

@@ -1,6 +1,6 @@
-#include "signal/tone.h"
+#include "core/tone.h"
 
-#include "signal/signal.h"
+#include "core/signal.h"
 
 #include <gtest/gtest.h>
 

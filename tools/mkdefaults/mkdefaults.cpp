@@ -5,7 +5,7 @@
 #include "params/hardware.h"
 #include "params/mkt.h"
 #include "radio/files.h"
-#include "radio/radio.h"
+#include "core/personality.h"
 
 #include <cstdio>
 #include <string>
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     auto save = [&](const char* name) {
         std::string path = dir + "/" + name;
-        if (discWrite(path.c_str()) == fileWritten) return true;
+        if (discWrite(path.c_str()) == WriteResult::Written) return true;
         std::fprintf(stderr, "mkdefaults: cannot write %s\n", path.c_str());
         return false;
     };
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // The band change of the hardware screen: band defaults, every
     // channel on the band's own frequency.
     hardware.band = bandUhf;
-    hardware.setDefaults(bandUhf);
+    personality().setBandDefaults(bandUhf);
     channels.init();
     channels.zeroFreqs(bandUhf);
     return save("defaultu.zr5") ? 0 : 1;

@@ -1,13 +1,13 @@
-#include "channels/channel.h"
+#include "core/channel.h"
 
-#include "params/hardware.h"
-#include "params/option.h"
-#include "params/scan.h"
-#include "radio/layout.h"
+#include "core/hardware.h"
+#include "core/layout.h"
+#include "core/option.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Entries 40..50 are out of order: the index, not the frequency, is what
 // the radio stores.
@@ -43,8 +43,27 @@ const char* const pwrStr[2] = {"H", "L"};
 const char* const pwrLoStr[3] = {"L3", "L2", "L1"};
 const char* const scanStr[4] = {"-", "D", "U", "B"};
 
-Channels channels;
-uint16_t totalChans = maxChans;
+
+namespace {
+
+// Lines 8..11 of the list; column 78 names the signalling column by the
+// fitted sub CPU.
+const char* const headerLines[4] = {
+    "                                                       Pwr               E L    ",
+    "    P W                                                Sav        T    A n oO S ",
+    "    r /              FREQUENCY        SUB AUDIO        R T Pwr  S O    N c cu I ",
+    "Chn i N   TAG    Receive   Transmit  Type   Dec   Enc  X X H L  C T SQ I r kt G ",
+};
+const char sigColSubsig[] = " SIG", sigCol2Tone[] = "2Ton", sigColPage[] = "Page";
+
+} // namespace
+
+std::string listHeaderLine(int i, int cpu) {
+    const char* sig = cpu == cpuSubsig ? sigColSubsig : cpu == cpuTwoTone ? sigCol2Tone : sigColPage;
+    std::string line(headerLines[i & 3]);
+    line[78] = sig[i & 3];
+    return line;
+}
 
 int toneCount(int subAudio) {
     if (subAudio == subCtcss) return ctcssCount;
@@ -169,7 +188,6 @@ const layout::Field<C> recordFields[] = {
 constexpr unsigned sizeBase = 30;       // group sizes, group 1 first
 constexpr unsigned priorityBase = 40;   // priority: position in group (0-based), 0xFF none
 constexpr unsigned auxBase = 50;        // carried byte per group
-constexpr unsigned homeGroupByte = 61;  // group of the scan home channel
 constexpr unsigned vtsOffHigh = 63;     // group bits, high byte of each pair
 constexpr unsigned emptyHigh = 65;
 constexpr unsigned scanOffHigh = 67;
@@ -204,8 +222,7 @@ int32_t wholeMhz(double f) {
 }
 
 // The fine-tuning row that covers a frequency: the last one that matches.
-const uint8_t* fineRowFor(double f) {
-    const Channels& t = channels;
+const uint8_t* fineRowFor(const Channels& t, double f) {
     int32_t v = wholeMhz(f);
     const uint8_t* row = nullptr;
     for (int i = 0; i < fineRows; ++i)
@@ -219,24 +236,24 @@ Channel::Channel()
     : rxFreq(150.0), txFreq(150.0), modeBits(0x20), optionBits(0), stepBits(0), signalBits(0), encTone(0),
       decTone(0), rxFine(0), txFine(0), tuning{}, dcsTuning(0), tag("        "), subAudio(subNone), status(0) {}
 
-void Channel::extract(const unsigned char* record) {
+void Channel::extract(const unsigned char* record, const Hardware& hardware) {
     layout::extractAll(*this, record, recordFields);
     rxFreq = hardware.decodeSynth(record + recRxSynth, true, rxStep());
     txFreq = hardware.decodeSynth(record + recTxSynth, false, txStep());
 }
 
-void Channel::format(unsigned char* record) const {
+void Channel::format(unsigned char* record, const Hardware& hardware) const {
     hardware.encodeSynth(rxFreq, true, rxStep(), record + recRxSynth);
     hardware.encodeSynth(txFreq, false, txStep(), record + recTxSynth);
     layout::formatAll(*this, record, recordFields);
 }
 
-void Channel::setFineRxData(double* freq) {
-    if (const uint8_t* row = fineRowFor(*freq)) rxFine = row[0];
+void Channel::setFineRxData(const Channels& table, double* freq) {
+    if (const uint8_t* row = fineRowFor(table, *freq)) rxFine = row[0];
 }
 
-void Channel::setFineTxData(double* freq) {
-    if (const uint8_t* row = fineRowFor(*freq)) {
+void Channel::setFineTxData(const Channels& table, double* freq) {
+    if (const uint8_t* row = fineRowFor(table, *freq)) {
         txFine = row[1];
         tuning[2] = row[5];
         tuning[3] = row[4];
@@ -247,9 +264,7 @@ void Channel::setFineTxData(double* freq) {
 }
 
 Channels::Channels()
-    : groupTag{}, groupSize{}, groupPriority{}, groupFlags{}, groupAux{}, fineLimit{}, fineData{}, topChan(1),
-      cursorChan(0), currGroup(0), chansLeft(0), firstChan(1), lastChan(maxChans), cursorCol(0), colPos{},
-      vsb(nullptr) {
+    : groupTag{}, groupSize{}, groupPriority{}, groupFlags{}, groupAux{}, fineLimit{}, fineData{}, chansLeft(0) {
     for (int n = 1; n <= maxChans; ++n) std::snprintf(channel[n - 1].tag, sizeof channel[n - 1].tag, "CHAN-%3.3d", n);
     for (int g = 0; g < maxGroups; ++g) std::snprintf(groupTag[g], sizeof groupTag[g], "GROUP-%2.2d", g + 1);
     groupSize[0] = maxChans;
@@ -257,9 +272,6 @@ Channels::Channels()
 }
 
 void Channels::init() {
-    static const int16_t cols[listCols] = {0, 4, 6, 8, 17, 27, 37, 43, 49, 55, 57, 59, 61, 64, 66, 68, 71, 73, 75, 78, 80};
-    std::memcpy(colPos, cols, sizeof colPos);
-    cursorCol = 0;
     for (int n = 0; n < maxChans; ++n) channel[n].status = n == 0 ? statusEnabled : 0;
 }
 
@@ -274,15 +286,6 @@ int Channels::groupStart(int g) const {
     return s;
 }
 
-void Channels::initGroup() {
-    if (currGroup < 0 || currGroup > 9) currGroup = 0;
-    for (int tries = 0; tries < maxGroups && groupSize[currGroup] == 0; ++tries) currGroup = (currGroup + 1) % maxGroups;
-    firstChan = (int16_t)groupStart(currGroup);
-    lastChan = (int16_t)(firstChan + groupSize[currGroup] - 1);
-    cursorChan = (int16_t)(firstChan - 1);
-    topChan = firstChan;
-}
-
 int Channels::totalActiveChan() const {
     int last = 0;
     for (int n = 1; n <= totalChans && n <= maxChans; ++n)
@@ -290,9 +293,7 @@ int Channels::totalActiveChan() const {
     return (uint8_t)last;
 }
 
-void Channels::extract(const unsigned char* img) {
-    topChan = 1;
-    cursorChan = 0;
+void Channels::extract(const unsigned char* img, const Hardware& hardware, uint8_t subCpu) {
     chansLeft = maxChans;
 
     for (int i = 0; i <= fineRows; ++i) {
@@ -302,7 +303,7 @@ void Channels::extract(const unsigned char* img) {
 
     for (int n = 1; n <= maxChans; ++n) {
         Channel& c = channel[n - 1];
-        c.extract(img + recordBase + recordSize * (n - 1));
+        c.extract(img + recordBase + recordSize * (n - 1), hardware);
         bool notU = layout::get(img, chanBit(scanUBase, n)), notD = layout::get(img, chanBit(scanDBase, n));
         int mode = notU ? (notD ? 0 : 1) : (notD ? 2 : 3);
         bool disabled = layout::get(img, chanBit(disabledBase, n));
@@ -312,7 +313,7 @@ void Channels::extract(const unsigned char* img) {
     unsigned sum = 0;
     for (int g = 1; g <= maxGroups; ++g) {
         uint8_t flags = 0;
-        if (!layout::get(img, groupBit(vtsOffHigh, g)) && option.subCpu == cpuTrunk) flags |= groupVts;
+        if (!layout::get(img, groupBit(vtsOffHigh, g)) && subCpu == cpuTrunk) flags |= groupVts;
         if (!layout::get(img, groupBit(scanOffHigh, g))) flags |= groupScan;
         groupFlags[g - 1] = flags;
         for (int i = 0; i < tagLen; ++i) groupTag[g - 1][i] = getTag(img[groupTagBase + tagLen * (g - 1) + i]);
@@ -337,10 +338,10 @@ void Channels::extract(const unsigned char* img) {
     }
 }
 
-void Channels::format(unsigned char* img) const {
+void Channels::format(unsigned char* img, const Hardware& hardware) const {
     for (int n = 1; n <= maxChans; ++n) {
         const Channel& c = channel[n - 1];
-        c.format(img + recordBase + recordSize * (n - 1));
+        c.format(img + recordBase + recordSize * (n - 1), hardware);
         int mode = c.scanMode();
         layout::put(img, chanBit(scanUBase, n), mode == 0 || mode == 1);
         layout::put(img, chanBit(scanDBase, n), mode == 0 || mode == 2);
@@ -362,11 +363,5 @@ void Channels::format(unsigned char* img) const {
         s += size;
     }
     layout::put(img, {scanOffFill, 5, 0}, 0x3F);
-
-    // The group of the scan home channel; the scan block writes this byte
-    // again after the table, and its value is the one that stays.
-    unsigned r = scan.homeChannel;
-    uint8_t g = 0;
-    while (g < maxGroups && groupSize[g] < r) r -= groupSize[g++];
-    img[homeGroupByte] = g;
+    // Byte 61, the home channel's group, is the scan block's.
 }
