@@ -236,7 +236,7 @@ public:
     TransferObserver& observer() { return observer_; }
 
 private:
-    LineRead receive(uint8_t* b, int ms);
+    LineRead receive(uint8_t* b, int ms, ByteDir dir = ByteDir::Received);
 
     LinkLine& line_;
     LinkClock& clock_;
