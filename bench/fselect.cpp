@@ -4,7 +4,7 @@
 #include "tui/fselect.h"
 
 #include "platform/dir.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "app/globals.h"
 #include "app/startup.h"
 #include "params/hardware.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/serial.h"
 #include "radio/link.h"
 #include "core/personality.h"

@@ -1,19 +1,9 @@
-// Process-wide settings of the shell, read by every part of the program
-// by these names.
+// The shell's own start-up state, and the session the screens share.
 #pragma once
+#include "core/session.h"
+
 #include <string>
 
-extern short privilege;       // 0 dealer, 1 manufacturer
-extern unsigned short comPort; // 0..3 for COM1..COM4
-extern short lpt;             // 0 LPT1, 1 LPT2
-extern int count_1ms;         // busy-loop iterations per millisecond
-extern short cpuChange;       // the sub CPU setting changed: rebuild the menu bar
-extern short firstRun;        // the one-time start steps have not run yet
-extern short fileArgs;        // data-file arguments seen on the command line
-extern std::string startDir;  // the current directory at start
-extern short dataEdited;      // the personality differs from the last save/load
-extern short bandXchg;        // the band was changed on the hardware screen
-
-// The current data file. The DOS program kept 80 characters; a POSIX path
-// may be longer, so the whole name is kept and only shown shortened.
-extern std::string currFile;
+extern short firstRun;       // the one-time start steps have not run yet
+extern short fileArgs;       // data-file arguments seen on the command line
+extern std::string startDir; // the current directory at start

@@ -2,11 +2,12 @@
 
 #include "app/config.h"
 #include "app/configure.h"
-#include "app/criterr.h"
+#include "tui/criterr.h"
 #include "app/globals.h"
 #include "app/params.h"
 #include "app/screen.h"
 #include "app/startup.h"
+#include "channels/chan_ev.h"
 #include "channels/chanaloc.h"
 #include "channels/channel.h"
 #include "help/help.h"
@@ -33,7 +34,6 @@
 
 const char* const statusText =
     " F1 for Help   F2 for Next Group   F3 for DCS Complement   F10 for Menus";
-short reset_vsb = 0;
 
 namespace {
 

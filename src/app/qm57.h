@@ -6,9 +6,6 @@ constexpr const char* QM57_VERSION = "1.20";
 constexpr const char* QM57_MARKET = "(USA)";
 extern const char* const statusText;
 
-// Tells the channel list to make a new scroll bar at its next title.
-extern short reset_vsb;
-
 // One activation of the main screen: 0 when the frame must be built again
 // (a new sub CPU setting or a new configuration), 1 when the user quit.
 int qm57();

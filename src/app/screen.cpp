@@ -2,8 +2,6 @@
 
 #include "app/config.h"
 
-const zScreenSpec scr_spec = {1, 0, 23, 79, main_atr};
-const zScreenSpec msg_spec = {24, 0, 1, 80, msg_atr};
 
 // Menu bar. The hot letter's position is counted after the leading space.
 static const char* top_line[6] = {" Files", " Common", " Signalling", " Help", " Radio", " ChAnnel"};

@@ -7,8 +7,6 @@
 #include "tui/mensys.h"
 #include "tui/screen.h"
 
-extern const zScreenSpec scr_spec;   // work area, rows 1..23
-extern const zScreenSpec msg_spec;   // status line, row 24
 
 extern const zMenuData mbar;
 extern const zMenuData file_menu, data_menu, signal_menu, help_menu, radio_menu, group_menu;

@@ -1,19 +1,18 @@
 #include "channels/chan_ev.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "app/qm57.h"
+#include "tui/colours.h"
+#include "core/session.h"
 #include "channels/channel.h"
 #include "channels/editor.h"
 #include "help/help.h"
-#include "params/hardware.h"
-#include "params/misc.h"
-#include "params/option.h"
+#include "core/hardware.h"
+#include "core/misc.h"
+#include "core/option.h"
 #include "platform/backend.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
-#include "radio/link.h"
-#include "signal/signal.h"
+#include "tui/feedback.h"
+#include "core/signal.h"
 #include "tui/bitvec.h"
 #include "tui/bmenu.h"
 #include "tui/eq.h"
@@ -26,6 +25,8 @@
 #include <memory>
 
 namespace keys = platform::keys;
+
+short reset_vsb = 0;
 
 namespace {
 

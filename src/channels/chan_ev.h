@@ -8,6 +8,10 @@
 
 class Channel;
 
+// Tells the channel list to make a new scroll bar at its next title (the
+// shell sets it when it builds a new frame).
+extern short reset_vsb;
+
 // Screen rows of the list.
 constexpr int LIST_TITLE_ROW = 7;
 constexpr int LIST_FIRST_ROW = 12;

@@ -1,6 +1,6 @@
 #include "help/help.h"
 
-#include "app/config.h"
+#include "tui/colours.h"
 
 #include "tui/box.h"
 #include "tui/eq.h"

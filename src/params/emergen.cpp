@@ -1,6 +1,6 @@
 #include "params/emergen.h"
 
-#include "app/globals.h"
+#include "core/session.h"
 #include "core/layout.h"
 #include "core/personality.h"
 #include "params/pscreen.h"

@@ -1,13 +1,13 @@
 #include "params/front.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/channel.h"
+#include "tui/colours.h"
+#include "core/session.h"
+#include "core/channel.h"
 #include "core/personality.h"
-#include "params/misc.h"
-#include "params/option.h"
+#include "core/misc.h"
+#include "core/option.h"
 #include "params/pscreen.h"
-#include "radio/link.h"
+#include "tui/feedback.h"
 #include "tui/notice.h"
 
 FrontScreen frontScreen;

@@ -1,8 +1,8 @@
 #include "params/hardware.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "app/params.h"
+#include "tui/colours.h"
+#include "core/session.h"
+#include "tui/screen.h"
 #include "channels/channel.h"
 #include "channels/editor.h"
 #include "core/personality.h"

@@ -1,6 +1,6 @@
 #include "params/front.h"
 
-#include "app/globals.h"
+#include "core/session.h"
 #include "core/personality.h"
 #include "params/pscreen.h"
 

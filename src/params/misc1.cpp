@@ -1,7 +1,7 @@
 #include "params/misc1.h"
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "tui/colours.h"
+#include "core/session.h"
 #include "channels/editor.h"
 #include "params/misc.h"
 #include "params/pscreen.h"

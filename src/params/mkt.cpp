@@ -1,13 +1,13 @@
 #include "params/mkt.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "app/params.h"
+#include "tui/colours.h"
+#include "core/session.h"
+#include "tui/screen.h"
 #include "channels/editor.h"
 #include "core/personality.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "signal/signal.h"
+#include "core/signal.h"
 
 #include <cstring>
 

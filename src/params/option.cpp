@@ -1,16 +1,16 @@
 #include "params/option.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/channel.h"
+#include "tui/colours.h"
+#include "core/session.h"
+#include "core/channel.h"
 #include "channels/editor.h"
 #include "core/layout.h"
 #include "core/personality.h"
-#include "params/front.h"
-#include "params/misc.h"
+#include "core/front.h"
+#include "core/misc.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "signal/signal.h"
+#include "core/signal.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "params/pscreen.h"
 
-#include "app/config.h"
-#include "app/screen.h"
+#include "tui/colours.h"
+#include "tui/screen.h"
 #include "help/help.h"
 #include "tui/eq.h"
 

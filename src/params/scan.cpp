@@ -1,14 +1,14 @@
 #include "params/scan.h"
 
-#include "app/config.h"
-#include "app/globals.h"
-#include "channels/channel.h"
+#include "tui/colours.h"
+#include "core/session.h"
+#include "core/channel.h"
 #include "channels/editor.h"
 #include "core/layout.h"
 #include "core/personality.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "radio/link.h"
+#include "tui/feedback.h"
 
 ScanScreen scanScreen;
 

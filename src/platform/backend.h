@@ -3,8 +3,9 @@
 // flag, the mouse in pixels, the 18.2 Hz tick count, the time of day, the
 // speaker, and a way to wait for input without spinning.
 //
-// Two backends exist: the terminal (ncursesw) for the real program, and the
-// headless console that tests drive. Everything above src/platform/ calls
+// Backends: the terminal (ncursesw) for the real program, the headless
+// console that tests drive (testkit), and a display-less one that serves
+// until another is installed. Everything above src/platform/ calls
 // the free functions below and never knows which one is active.
 #pragma once
 #include <cstdint>
@@ -61,8 +62,8 @@ public:
     virtual void beep(int freq, int ms) = 0;
 };
 
-// The active backend. Until one is installed, a headless console with a
-// real clock serves (so early console code and tools never crash).
+// The active backend. Until one is installed, a backend without a display
+// serves: real clocks, no input (so early console code and tools never crash).
 Backend& backend();
 void setBackend(Backend* b);
 

@@ -1,6 +1,6 @@
 #include "radio/dump.h"
 
-#include "app/config.h"
+#include "tui/colours.h"
 #include "platform/keytable.h"
 #include "core/personality.h"
 #include "tui/box.h"

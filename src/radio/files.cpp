@@ -1,7 +1,7 @@
 #include "radio/files.h"
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "tui/colours.h"
+#include "core/session.h"
 #include "tui/notice.h"
 
 namespace {

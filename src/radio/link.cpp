@@ -1,9 +1,9 @@
 #include "radio/link.h"
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "tui/colours.h"
+#include "core/session.h"
 #include "channels/channel.h"
-#include "params/hardware.h"
+#include "core/hardware.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "core/personality.h"

@@ -1,8 +1,8 @@
 #include "report/prnt.h"
 
-#include "app/config.h"
-#include "app/criterr.h"
-#include "app/globals.h"
+#include "tui/colours.h"
+#include "tui/criterr.h"
+#include "core/session.h"
 #include "core/report.h"
 #include "platform/backend.h"
 #include "platform/printer.h"

@@ -1,15 +1,15 @@
 #include "signal/signal.h"
 
-#include "app/config.h"
-#include "app/globals.h"
+#include "tui/colours.h"
+#include "core/session.h"
 #include "channels/editor.h"
 #include "core/personality.h"
 #include "help/help.h"
-#include "params/misc.h"
-#include "params/option.h"
+#include "core/misc.h"
+#include "core/option.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
-#include "radio/link.h"
+#include "tui/feedback.h"
 #include "tui/menu.h"
 
 #include <cstring>

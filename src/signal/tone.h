@@ -2,4 +2,4 @@
 // of the signalling screens (signal/signal.h).
 #pragma once
 #include "core/tone.h"
-#include "signal/signal.h"
+#include "core/signal.h"

@@ -1,5 +1,6 @@
 #include "tui/screen.h"
 
+#include "tui/colours.h"
 #include "tui/eq.h"
 
 #include "platform/backend.h"
@@ -249,3 +250,19 @@ void zScreenArea::update(int row, int col, int cell) {
     video().put(top + row, left + col, uint8_t(cell & 0xFF), uint8_t((cell >> 8) & 0xFF));
     zEQ.showmouse();
 }
+
+int hdrPrintf(int row, int col, const char* format, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n < 0) return 0;
+    if (n > 255) n = 255;
+    platform::Video& v = platform::video();
+    for (int i = 0; i < n; ++i) v.put(row, col + i, (unsigned char)buf[i], v.attr);
+    return n;
+}
+
+const zScreenSpec scr_spec = {1, 0, 23, 79, main_atr};
+const zScreenSpec msg_spec = {24, 0, 1, 80, msg_atr};

@@ -95,3 +95,11 @@ public:
 // bottom-left, bottom-right, vertical line, horizontal line. A style out of
 // range gives the double line.
 const unsigned char* frameChars(int style);
+
+// Formats like printf and writes the text at an absolute screen row and
+// column in the display's current attribute; returns the characters written.
+int hdrPrintf(int row, int col, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The page's two areas: the work area (rows 1..23) and the status line (row 24).
+extern const zScreenSpec scr_spec;
+extern const zScreenSpec msg_spec;

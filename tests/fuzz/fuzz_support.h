@@ -2,7 +2,7 @@
 // console for anything that shows a notice, and a way to hand the input
 // to code that reads a file.
 #pragma once
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "params/hardware.h"
 #include "radio/link.h"
 #include "core/personality.h"
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 #include "tui/eq.h"
 
 #include <algorithm>

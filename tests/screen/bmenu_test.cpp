@@ -1,7 +1,7 @@
 #include "tui/bmenu.h"
 #include "tui/eq.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

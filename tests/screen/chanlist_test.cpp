@@ -7,7 +7,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "params/option.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "signal/signal.h"
 #include "tui/eq.h"

@@ -1,8 +1,8 @@
 // The Retry/Cancel box for device errors.
 #include "app/config.h"
-#include "app/criterr.h"
+#include "tui/criterr.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/video.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The typed field editors on the headless console.
 #include "channels/editor.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "tui/eq.h"

@@ -1,13 +1,13 @@
 // Save File and Open File through the file dialog, and a save that meets a
 // device error, on the headless console in a scratch directory.
 #include "app/config.h"
-#include "app/criterr.h"
+#include "tui/criterr.h"
 #include "app/globals.h"
 #include "channels/channel.h"
 #include "params/misc.h"
 #include "params/option.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/filecmd.h"

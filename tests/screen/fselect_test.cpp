@@ -2,7 +2,7 @@
 #include "tui/fselect.h"
 
 #include "platform/dir.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

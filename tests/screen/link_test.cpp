@@ -3,11 +3,11 @@
 // resend, Esc, block 0's byte order, the auxiliary block, the privileged
 // header, and a declined overwrite that leaves everything as it was.
 #include "radio/link.h"
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 
 #include "app/globals.h"
 #include "params/hardware.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "core/personality.h"
 #include "tui/eq.h"
 

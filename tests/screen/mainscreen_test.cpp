@@ -9,7 +9,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "params/option.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/dump.h"

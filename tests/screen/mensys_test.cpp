@@ -2,7 +2,7 @@
 #include "tui/rtc.h"
 #include "tui/ztui.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

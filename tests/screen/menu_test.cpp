@@ -1,7 +1,7 @@
 #include "tui/eq.h"
 #include "tui/menu.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

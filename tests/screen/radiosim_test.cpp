@@ -5,7 +5,7 @@
 
 #include "app/globals.h"
 #include "params/hardware.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "core/personality.h"

@@ -5,7 +5,7 @@
 #include "app/globals.h"
 #include "channels/channel.h"
 #include "core/personality.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "radio/filecmd.h"
 #include "support/other_user.h"

@@ -6,7 +6,7 @@
 #include "app/globals.h"
 #include "app/qm57.h"
 #include "params/option.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/keytable.h"
 #include "core/personality.h"
 #include "signal/signal.h"

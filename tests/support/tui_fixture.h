@@ -1,7 +1,7 @@
 // Fixture for toolkit tests: a headless console on a virtual clock, a blank
 // page and an event queue with nothing waiting and the pointer at (0, 0).
 #pragma once
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/video.h"
 #include "tui/eq.h"
 

@@ -3,7 +3,7 @@
 // for a number that this table knows.
 #include "app/qm57.h"
 #include "help/help.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The link's byte operations on the simulated radio and the virtual clock:
 // echo handling, time limits, receive errors, Esc, and the shared helpers.
 #include "core/transfer.h"
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 #include "tui/feedback.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "tui/eq.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "core/mkt.h"
 #include "core/option.h"
 #include "core/scan.h"
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/printer.h"
 #include "radio/files.h"
 #include "core/personality.h"

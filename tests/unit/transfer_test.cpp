@@ -4,9 +4,9 @@
 // cancel, NAK and resend, block 0's byte order, the auxiliary block, the
 // privileged header, the byte trace and the endings' texts.
 #include "core/transfer.h"
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <gtest/gtest.h>
 

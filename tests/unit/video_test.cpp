@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "testkit/headless.h"
 #include "platform/video.h"
 
 #include <gtest/gtest.h>

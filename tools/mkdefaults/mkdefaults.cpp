@@ -1,10 +1,7 @@
 // Writes the factory default data files from the blocks' own defaults:
 // "DEFAULTV.ZR5" and "defaultv.zr5" for the VHF band, "defaultu.zr5" for
 // the UHF band, into the directory given.
-#include "channels/channel.h"
-#include "params/hardware.h"
-#include "params/mkt.h"
-#include "radio/files.h"
+#include "core/datafile.h"
 #include "core/personality.h"
 
 #include <cstdio>
@@ -38,7 +35,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     auto save = [&](const char* name) {
         std::string path = dir + "/" + name;
-        if (discWrite(path.c_str()) == WriteResult::Written) return true;
+        if (writeDataFile(path.c_str(), personality()) == WriteResult::Written) return true;
         std::fprintf(stderr, "mkdefaults: cannot write %s\n", path.c_str());
         return false;
     };

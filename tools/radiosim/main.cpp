@@ -1,7 +1,7 @@
 // radiosim: a ZR-560 radio with its programming lead on a pseudo-terminal.
 // Point a COM port of qm57 at the device it prints (or at the --link path)
 // and upload from it or download into it.
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "radio/simradio.h"
+#include "testkit/simradio.h"
 
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "app/criterr.h"
+#include "tui/criterr.h"
 
-#include "app/config.h"
+#include "tui/colours.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/video.h"
-#include "radio/link.h"
+#include "tui/feedback.h"
 #include "tui/eq.h"
 
 #include <cctype>

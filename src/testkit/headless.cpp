@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "testkit/headless.h"
 
 #include "platform/clock.h"
 
@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include <poll.h>
 
 namespace platform {
 
@@ -167,8 +166,7 @@ void HeadlessConsole::idle(int maxMs, int extraFd) {
         nowMs += (uint64_t)step;
     } else if (extraFd >= 0) {
         // On real time, the descriptor ends the wait as it does on a terminal.
-        pollfd p{extraFd, POLLIN, 0};
-        poll(&p, 1, step);
+        waitReadable(extraFd, step);
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(step));
     }
