@@ -172,11 +172,11 @@ zEvent& zEventQueue::get(event_t mask, int remove) {
     }
 }
 
-int zEventQueue::putback(zEvent& e) {
-    if (putbackType) return 0;
+bool zEventQueue::putback(zEvent& e) {
+    if (putbackType) return false;
     putbackEvent = e;
     putbackType = uint8_t(e.type);
-    return -1;
+    return true;
 }
 
 void zEventQueue::flush(event_t mask) {

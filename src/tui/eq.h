@@ -21,8 +21,8 @@ public:
     // gives null_event when nothing waits. The reference points into the
     // queue: copy the event before polling again.
     zEvent& get(event_t mask, int remove = 1);
-    // Keeps a copy of e for the next get; -1 on success, 0 if the slot is taken.
-    int putback(zEvent& e);
+    // Keeps a copy of e for the next get: false when the slot is taken.
+    bool putback(zEvent& e);
     void flush(event_t mask);
     // Clears what the slots keep of key events already taken (a typed
     // password); a key not yet taken stays.

@@ -43,14 +43,14 @@ TEST_F(EventQueue, OnlyOneEventCanBePutBackAndItComesFirst) {
     con.idle(1);
     zEvent first(TIMER_EVENT, 1, 2, 0, 0);
     zEvent second(MOUSE_EVENT, 3, 4, LEFT_DOWN, 0);
-    EXPECT_EQ(zEQ.putback(first), -1);
-    EXPECT_EQ(zEQ.putback(second), 0);
+    EXPECT_TRUE(zEQ.putback(first));
+    EXPECT_FALSE(zEQ.putback(second));
     EXPECT_EQ(zEQ.get(KEY_EVENT).type, KEY_EVENT);   // not the mask of the put-back kind
     zEvent e = zEQ.get(ALL_EVENTS);
     EXPECT_EQ(e.type, TIMER_EVENT);
     EXPECT_EQ(e.col, 1);
     EXPECT_EQ(e.row, 2);
-    EXPECT_EQ(zEQ.putback(second), -1);
+    EXPECT_TRUE(zEQ.putback(second));
     EXPECT_EQ(zEQ.get(ALL_EVENTS).code, LEFT_DOWN);
     EXPECT_EQ(zEQ.get(ALL_EVENTS, 0).type, NO_EVENT);
 }
