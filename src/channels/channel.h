@@ -40,6 +40,8 @@ const char* toneText(int subAudio, unsigned index);
 // more read as NUL. Any other character is written as a space.
 char getTag(unsigned char code);
 unsigned char convertTag(unsigned char ch);
+// True when the tag code table holds ch, so that it is stored as typed.
+bool tagCharAllowed(char ch);
 
 // Bits of Channel::status.
 constexpr uint8_t statusEnabled = 0x01;
