@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "channels/channel.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "radio/files.h"
@@ -45,7 +46,9 @@ void discSave() {
     // DOS names: an existing file of another case is the same file.
     std::string target = platform::findFile(name);
     if (::access(target.c_str(), F_OK) == 0) {
-        std::string question = "***   WARNING   ***\n<" + name + "> exists! Overwrite?";
+        // The name in cells, short enough to leave the question in view.
+        std::string question =
+            "***   WARNING   ***\n<" + platform::utf8ShortCells(name, 36) + "> exists! Overwrite?";
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }

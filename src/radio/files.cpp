@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "params/misc.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "radio/radio.h"
 #include "tui/notice.h"
@@ -65,7 +66,8 @@ int openData(const char* name) {
 int discRead(const char* name) {
     int fd = openData(name);
     if (fd < 0) {
-        std::string text = std::string("Problem opening file\n    ") + name + "\n\n   Press any key";
+        // The name as the screen can show it, short enough for the box.
+        std::string text = "Problem opening file\n    " + platform::utf8ShortCells(name, 52) + "\n\n   Press any key";
         notice(text.c_str());
         return 0;
     }
