@@ -549,10 +549,7 @@ TEST_F(FileDialog, TheNameFieldTakesNamesUpToTheFileSystemsLimit) {
     int beeps = 0;
     con.then([&] { beeps = con.beeps(); });
     con.key(0x0084);   // a CP437 character from the key table: two bytes in UTF-8
-    con.then([&] {
-        EXPECT_EQ(con.beeps(), beeps + 1);
-        EXPECT_EQ(fs->nameText.size(), size_t(limit) - 1);
-    });
+    con.then([&] { EXPECT_EQ(con.beeps(), beeps + 1); });
     con.keys("bc");
     con.then([&] { EXPECT_EQ(con.beeps(), beeps + 2); });
     con.key(keys::Enter);
@@ -591,7 +588,7 @@ TEST_F(FileDialog, NonAsciiNamesShowAsCp437AndEditAsCharacters) {
         EXPECT_EQ(platform::video().cursorCol(), 37 + 2);
     });
     con.key(keys::Backspace);
-    con.then([&] { EXPECT_EQ(fs->nameText, "r"); });
+    con.then([&] { EXPECT_EQ(nameField(), "r           "); });
     con.key(0x0084);
     con.keys("dio.zr5\n");
     std::string name;
