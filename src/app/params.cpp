@@ -6,6 +6,7 @@
 #include "params/hardware.h"
 #include "params/misc.h"
 #include "params/mkt.h"
+#include "platform/cp437.h"
 #include "platform/video.h"
 
 #include <cstdarg>
@@ -22,7 +23,7 @@ void dispParams() {
     hdrPrintf(4, 12, "%d", count_1ms);
     hdrPrintf(3, 66, "%-12s", privilege == 1 ? "Manufacturer" : "Dealer");
     // The field holds 14 characters; a longer path shows its end.
-    std::string name = currFile;
+    std::string name = platform::utf8Cells(currFile);
     for (char& c : name) c = (char)std::tolower((unsigned char)c);
     if (name.size() > 14) name = "<" + name.substr(name.size() - 13);
     hdrPrintf(4, 66, "%-14s", name.c_str());

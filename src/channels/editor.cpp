@@ -1,7 +1,9 @@
 #include "channels/editor.h"
 
+#include "channels/channel.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
+#include "tui/feedback.h"
 #include "tui/eq.h"
 
 #include <cstdarg>
@@ -126,11 +128,9 @@ unsigned char Pos_Double_editor::edit(int row, int col, double* value, int decim
     return editDouble(row, col, value, decimals, key);
 }
 
-int TagEditor::filter(char ch, char*, int) {
-    ch = char(ch & 0x7F);
-    if (ch < 0x20 || ch > 0x7E || std::strchr("!#%&.;~", ch)) return 0;
-    return ch;
-}
+int TagEditor::filter(char ch, char*, int) { return tagCharAllowed(ch) ? ch : 0; }
+
+void TagEditor::refuse() { chirp(); }
 
 int TagEditor::convertor(int key, char*, int) {
     int ch = key & 0x7F;

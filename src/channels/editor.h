@@ -78,7 +78,8 @@ protected:
 };
 
 // Eight-character alpha tags in the radio's tag character set; letters are
-// taken in upper case.
+// taken in upper case. A character the tag code table cannot hold is
+// refused with the chirp, so the tag on screen is the tag the image keeps.
 class TagEditor : public eStringEditor {
 public:
     using eStringEditor::eStringEditor;
@@ -87,6 +88,7 @@ public:
 protected:
     int filter(char ch, char* text, int pos) override;
     int convertor(int key, char* text, int pos) override;
+    void refuse() override;
 };
 
 // Sixteen-character messages.

@@ -94,6 +94,8 @@ unsigned char convertTag(unsigned char ch) {
     return tagSpace;
 }
 
+bool tagCharAllowed(char ch) { return ch != 0 && getTag(convertTag((unsigned char)ch)) == ch; }
+
 namespace {
 
 // ---- The channel record (offsets within the 32-byte record) ----

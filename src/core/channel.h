@@ -39,6 +39,8 @@ const char* toneText(int subAudio, unsigned index);
 // more read as NUL. Any other character is written as a space.
 char getTag(unsigned char code);
 unsigned char convertTag(unsigned char ch);
+// True when the tag code table holds ch, so that it is stored as typed.
+bool tagCharAllowed(char ch);
 
 // Header line i (0..3) of the channel list and of the report's channel
 // table, 80 characters, in the variant of a sub CPU setting: its column 78

@@ -2,6 +2,7 @@
 
 #include "core/keyfunc.h"
 #include "core/tone.h"
+#include "platform/cp437.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -32,7 +33,9 @@ void printGeneral(ReportSink& out, const Personality& p, const std::string& file
     out.puts("        ************************************************\n");
     out.puts("\n");
 
-    std::string file = fileName;
+    // The name in the characters the page can show (a printer of code page
+    // 437 prints them the same).
+    std::string file = platform::utf8Cells(fileName);
     for (char& c : file) c = char(std::tolower((unsigned char)c));
     out.printf("                                                   File Name: %-12s\n", file.c_str());
     out.puts("\n\n");

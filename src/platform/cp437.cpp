@@ -48,4 +48,105 @@ int unicodeToCp437(char32_t u) {
     return -1;
 }
 
+namespace {
+// The code point of the well-formed sequence at `at` and its length in n;
+// -1 (n = 1) for a byte that starts none.
+long decode(std::string_view s, std::size_t at, std::size_t& n) {
+    n = 1;
+    unsigned char c = (unsigned char)s[at];
+    if (c < 0x80) return c;
+    std::size_t len;
+    char32_t u, min;
+    if ((c & 0xE0) == 0xC0) len = 2, u = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0) len = 3, u = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0) len = 4, u = c & 0x07, min = 0x10000;
+    else return -1;
+    if (s.size() - at < len) return -1;
+    for (std::size_t i = 1; i < len; ++i) {
+        unsigned char k = (unsigned char)s[at + i];
+        if ((k & 0xC0) != 0x80) return -1;
+        u = (u << 6) | (k & 0x3F);
+    }
+    if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
+    n = len;
+    return long(u);
+}
+
+void append(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+} // namespace
+
+std::size_t utf8CharLen(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return 0;
+    std::size_t n;
+    decode(s, at, n);
+    return n;
+}
+
+std::size_t utf8PrevChar(std::string_view s, std::size_t at) {
+    std::size_t prev = 0;
+    for (std::size_t i = 0; i < at && i < s.size(); i += utf8CharLen(s, i)) prev = i;
+    return prev;
+}
+
+std::size_t utf8Count(std::string_view s) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); i += utf8CharLen(s, i)) ++count;
+    return count;
+}
+
+std::size_t utf8Offset(std::string_view s, std::size_t i) {
+    std::size_t at = 0;
+    for (; i > 0 && at < s.size(); --i) at += utf8CharLen(s, at);
+    return at;
+}
+
+std::size_t utf8Floor(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    std::size_t i = 0;
+    for (std::size_t n; (n = utf8CharLen(s, i)) > 0 && i + n <= at; i += n) {}
+    return i;
+}
+
+uint8_t utf8Cell(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return CP437_STAND_IN;
+    std::size_t n;
+    long u = decode(s, at, n);
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return CP437_STAND_IN;
+    int code = unicodeToCp437(char32_t(u));
+    return code >= 0x20 && code != 0x7F ? uint8_t(code) : CP437_STAND_IN;
+}
+
+std::string utf8Cells(std::string_view s) {
+    std::string cells;
+    for (std::size_t i = 0; i < s.size(); i += utf8CharLen(s, i)) cells += char(utf8Cell(s, i));
+    return cells;
+}
+
+std::string utf8ShortCells(std::string_view s, std::size_t width) {
+    std::string cells = utf8Cells(s);
+    if (cells.size() <= width) return cells;
+    std::string ext;
+    std::size_t dot = cells.rfind('.');
+    if (dot != std::string::npos && dot > 0 && cells.size() - dot <= 5) ext = cells.substr(dot);
+    std::size_t head = width > ext.size() + 1 ? width - 1 - ext.size() : 0;
+    return cells.substr(0, head) + char(CP437_CUT_MARK) + ext;
+}
+
+std::string cp437ToUtf8(uint8_t code) {
+    std::string out;
+    if (code >= 0x20 && code != 0x7F) append(out, cp437ToUnicode(code));
+    return out;
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -128,6 +129,11 @@ long long fileSize(const std::string& name) {
     struct stat st;
     if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return (long long)st.st_size;
+}
+
+int nameMax(const std::string& dir) {
+    long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    return n > 0 && n < NAME_MAX ? int(n) : NAME_MAX;
 }
 
 } // namespace platform

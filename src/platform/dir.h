@@ -50,5 +50,8 @@ std::string currentDir();
 bool changeDir(const std::string& dir);
 // Size of the regular file `name`, or -1 when there is none by that name.
 long long fileSize(const std::string& name);
+// Longest name, in bytes, that a file in directory `dir` may have on its
+// file system (never more than the system-wide limit of 255 on Linux).
+int nameMax(const std::string& dir = ".");
 
 } // namespace platform

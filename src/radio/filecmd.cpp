@@ -43,7 +43,9 @@ void discSave() {
     // DOS names: an existing file of another case is the same file.
     std::string target = platform::findFile(name);
     if (platform::nameExists(target)) {
-        std::string question = "***   WARNING   ***\n<" + name + "> exists! Overwrite?";
+        // The name in cells, short enough to leave the question in view.
+        std::string question =
+            "***   WARNING   ***\n<" + platform::utf8ShortCells(name, 36) + "> exists! Overwrite?";
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }

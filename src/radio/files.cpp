@@ -2,6 +2,7 @@
 
 #include "tui/colours.h"
 #include "core/session.h"
+#include "platform/cp437.h"
 #include "tui/notice.h"
 
 namespace {
@@ -18,7 +19,8 @@ DataFileResult discRead(const char* name) {
     switch (r) {
     case DataFileResult::Read: dataEdited = 0; break;
     case DataFileResult::NotOpened: {
-        std::string text = std::string("Problem opening file\n    ") + name + "\n\n   Press any key";
+        // The name as the screen can show it, short enough for the box.
+        std::string text = "Problem opening file\n    " + platform::utf8ShortCells(name, 52) + "\n\n   Press any key";
         notice(text.c_str());
         break;
     }

@@ -1,5 +1,7 @@
 #include "report/prnt.h"
 
+#include "platform/cp437.h"
+
 #include "tui/colours.h"
 #include "tui/criterr.h"
 #include "core/session.h"
@@ -57,7 +59,7 @@ std::string wrap(const std::string& text, size_t width) {
 }
 
 void problem(const std::string& text) {
-    std::string msg = wrap(text, 60);
+    std::string msg = wrap(platform::utf8Cells(text), 60);
     zNotice::howhigh(msg.c_str());
     int col = std::max(0, (80 - zNotice::howwide()) / 2);
     zNotice n(8, col, warning_atr, msg.c_str(), 0);

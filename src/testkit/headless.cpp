@@ -177,8 +177,10 @@ void HeadlessConsole::idle(int maxMs, int extraFd) {
     }
 }
 
-void HeadlessConsole::beep(int, int) {
-    if (soundEnabled()) ++beepCount;
+void HeadlessConsole::beep(int freq, int) {
+    if (!soundEnabled()) return;
+    ++beepCount;
+    tones.push_back(freq);
 }
 
 } // namespace platform

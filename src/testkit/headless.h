@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,8 @@ public:
     void advance(int ms) { nowMs += ms; }
     bool scriptDone() const { return script.empty() && keyBuf.empty(); }
     int beeps() const { return beepCount; }
+    // The pitch of every sound so far, in order (Hz).
+    const std::vector<int>& beepTones() const { return tones; }
     // When the program waits with nothing left in the script for this much
     // virtual time, the test has gone wrong: the console fails loudly
     // instead of hanging.
@@ -91,6 +94,7 @@ private:
     int mx = 0, my = 0, mbuttons = 0;
     int idleMs = 0;
     int beepCount = 0;
+    std::vector<int> tones;
     Backend* previous = nullptr;
     bool installed;
 };

@@ -5,6 +5,7 @@
 #include "tui/notice.h"
 
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/dir.h"
 #include "platform/files.h"
 #include "platform/keytable.h"
@@ -27,28 +28,13 @@ constexpr int NAME_ROW = 5, NAME_COL = 27, NAME_LEN = 12;
 constexpr int DOUBLE_CLICK = 25;   // hundredths of a second
 constexpr uint16_t ALT_P = 0x1900, ALT_N = 0x3100, ALT_F = 0x2100;
 
-bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+bool isMask(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool isMask(const char* name) { return std::strpbrk(name, "*?") != nullptr; }
-
-// A character that stands for itself in the name field: printable, and
-// not a wildcard (a real name with "*" in it would read as a mask).
-bool plain(unsigned char c) { return printable(c) && c != '*' && c != '?'; }
-
-// The name with "_" for each character that is not plain (once for each
-// UTF-8 sequence).
-std::string showable(const std::string& name) {
-    std::string s;
-    for (unsigned char c : name) {
-        if (plain(c)) s += char(c);
-        else if ((c & 0xC0) != 0x80) s += '_';
-    }
-    return s;
-}
-
+// At most NAME_LEN bytes of from, cut between characters.
 void copyName(char* to, const std::string& from) {
-    std::strncpy(to, from.c_str(), NAME_LEN);
-    to[NAME_LEN] = 0;
+    std::size_t n = platform::utf8Floor(from, std::size_t(NAME_LEN));
+    std::memcpy(to, from.data(), n);
+    to[n] = 0;
 }
 
 DirEntry entryFrom(const platform::DirItem& it) {
@@ -70,19 +56,7 @@ const char* monthName(int m) {
 }
 } // namespace
 
-std::string shortName(const std::string& name) {
-    bool fits = name.size() <= size_t(NAME_LEN) &&
-                std::all_of(name.begin(), name.end(), [](char c) { return plain((unsigned char)c); });
-    if (fits) return name;
-    std::string s = showable(name);
-    // Keep a short extension in view: "radio-p" + mark + ".zr5".
-    std::string ext;
-    size_t dot = s.rfind('.');
-    if (dot != std::string::npos && dot > 0 && s.size() - dot <= 5) ext = s.substr(dot);
-    std::string head = s.substr(0, ext.empty() ? s.size() : dot);
-    head.resize(std::min(head.size(), size_t(NAME_LEN) - 1 - ext.size()));
-    return head + char(LONG_NAME_MARK) + ext;
-}
+std::string shortName(const std::string& name) { return platform::utf8ShortCells(name, NAME_LEN); }
 
 // ---------------------------------------------------------------- Directory
 
@@ -118,19 +92,21 @@ Path::Path(int maxLen_, int width_, int insertMode_, const char* attrs)
 void Path::gen_path() {
     tail = 0;
     tailCol = 0;
-    shown = text;
+    // One cell per character; the cut is made in characters.
+    shown = platform::utf8Cells(text);
     len = int16_t(text.size());
-    if (len < width) return;
+    int n = int(shown.size());
+    if (n < width) return;
     // The head is the root ("/"); the tail starts at a separator so that
     // head, "..." and tail fit the field.
-    size_t slash = text.find('/');
+    size_t slash = shown.find('/');
     int head = slash == std::string::npos ? 0 : int(slash) + 1;
     if (head + 4 > width) head = 0;
-    int s = len - width + head + 3;
-    size_t sep = text.find('/', size_t(s));
+    int s = n - width + head + 3;
+    size_t sep = shown.find('/', size_t(s));
     int start = sep == std::string::npos ? s : int(sep);
-    shown = text.substr(0, size_t(head)) + "..." + text.substr(size_t(start));
-    tail = start + 1;
+    shown = shown.substr(0, size_t(head)) + "..." + shown.substr(size_t(start));
+    tail = int(platform::utf8Offset(text, size_t(start) + 1));
     tailCol = head + 4;
 }
 
@@ -147,32 +123,45 @@ void Path::disp(int row, int col, int active) {
 
 int Path::edit(int row, int col, int pos, int key) {
     gen_path();
-    int cur;
-    if (pos == -1) cur = std::max<int>(cursorPos, tail);
-    else cur = abbreviated() ? tail + std::max(pos, tailCol) - tailCol : pos;
-    len = int16_t(text.size());
-    cur = std::clamp(cur, 0, int(len));
+    // The cursor is a byte offset at the start of a character; pos, when
+    // given, is a display column.
+    size_t n = text.size(), from = size_t(tail);
+    size_t cur;
+    if (pos == -1) {
+        cur = std::max<size_t>(size_t(std::max<int>(cursorPos, 0)), from);
+    } else {
+        size_t column = size_t(std::max(pos, 0));
+        cur = abbreviated() ? platform::utf8Offset(std::string_view(text).substr(from),
+                                                   std::max(column, size_t(tailCol)) - size_t(tailCol)) +
+                                  from
+                            : platform::utf8Offset(text, column);
+    }
+    cur = platform::utf8Floor(text, std::min(cur, n));
 
     auto refuse = [] { platform::backend().beep(1000, 60); };
     switch (uint16_t(key)) {
     case keys::Backspace:
     case 0x0008:
-        if (cur > tail) text.erase(size_t(--cur), 1);
+        if (cur > from) {
+            size_t prev = platform::utf8PrevChar(text, cur);
+            text.erase(prev, cur - prev);
+            cur = prev;
+        }
         break;
     case keys::Del:
-        if (cur < len) text.erase(size_t(cur), 1);
+        if (cur < n) text.erase(cur, platform::utf8CharLen(text, cur));
         break;
     case keys::Ins: insertMode = int16_t(!insertMode); break;
     case keys::Left:
-        if (cur > tail) --cur;
+        if (cur > from) cur = platform::utf8PrevChar(text, cur);
         break;
     case keys::Right:
-        if (cur < len) ++cur;
+        if (cur < n) cur += platform::utf8CharLen(text, cur);
         break;
     case keys::Home:
-    case keys::CtrlLeft: cur = tail; break;
+    case keys::CtrlLeft: cur = from; break;
     case keys::End:
-    case keys::CtrlRight: cur = len; break;
+    case keys::CtrlRight: cur = n; break;
     case keys::CtrlHome:
     case keys::CtrlEnd:
     case keys::Enter:
@@ -180,25 +169,29 @@ int Path::edit(int row, int col, int pos, int key) {
     case keys::Down:
     case keys::Esc: break;
     default: {
-        unsigned char c = uint8_t(key & 0xFF);
-        if (!printable(c)) {
+        std::string ch = typedChar(key);
+        if (ch.empty()) {
             refuse();
-        } else if (insertMode || cur == len) {
-            if (len >= maxLen) {
+        } else if (insertMode || cur == n) {
+            if (platform::utf8Count(text) >= size_t(maxLen)) {
                 refuse();
                 break;
             }
-            text.insert(size_t(cur++), 1, char(c));
+            text.insert(cur, ch);
+            cur += ch.size();
         } else {
-            text[size_t(cur++)] = char(c);
+            text.replace(cur, platform::utf8CharLen(text, cur), ch);
+            cur += ch.size();
         }
     }
     }
     disp(row, col, 1);
     // The text may have become abbreviated: keep the cursor in view.
-    cur = std::max(cur, tail);
+    cur = std::max(cur, size_t(tail));
     cursorPos = int16_t(cur);
-    int column = abbreviated() ? cur - tail + tailCol : cur;
+    std::string_view t(text);
+    int column = abbreviated() ? int(platform::utf8Count(t.substr(size_t(tail), cur - size_t(tail)))) + tailCol
+                               : int(platform::utf8Count(t.substr(0, cur)));
     platform::video().setCursor(row, col + column);
     return 4;
 }
@@ -246,8 +239,8 @@ FileSelect::FileSelect(int row, int col, const char* attrs, const char* warnAttr
     scrollSpec.reset(new (std::nothrow) zScrollSpec{int16_t(row + LIST_ROW), int16_t(col + 18), LIST_LINES, sbAttrs});
     if (scrollSpec) scrollBar.reset(new (std::nothrow) zScrollbar(*scrollSpec, 1, 0));
     pathField.reset(new (std::nothrow) Path(PATH_LONGEST, PATH_WIDTH, 1, pathAttrs));
-    nameEditor.reset(new (std::nothrow) zStringEditor(NAME_LEN, 1));
-    if (!okButton || !cancelButton || !scrollBar || !pathField || !nameEditor || nameEditor->status) {
+    nameEditor.reset(new (std::nothrow) zNameEditor(NAME_LEN, size_t(platform::nameMax()), 1));
+    if (!okButton || !cancelButton || !scrollBar || !pathField || !nameEditor) {
         status = 8;
         return;
     }
@@ -276,7 +269,10 @@ void FileSelect::init() {
     }
     topItem = line = 0;
     entry = DirEntry{};
-    copyName(entry.name, pattern ? pattern : "");
+    picked = false;
+    nameText = pattern ? pattern : "";
+    // The file system of the directory now current sets the longest name.
+    nameEditor->maxBytes = size_t(platform::nameMax());
     pathField->disp(top + PATH_ROW, left + PATH_COL, focus == 2);
     disp_name();
     disp_files();
@@ -327,12 +323,12 @@ void FileSelect::disp_nr_files() {
     normal();
 }
 
+void FileSelect::showName(uint8_t a) { nameEditor->show(top + NAME_ROW, left + NAME_COL, nameText, a); }
+
 void FileSelect::disp_name() {
-    tmpattr(focus == 1 ? hotAttr : normalAttr);
-    rowcol(NAME_ROW, NAME_COL);
-    printf("%-12s", entry.name);
+    showName(uint8_t(focus == 1 ? hotAttr : normalAttr));
     normal();
-    if (isMask(entry.name) || entry.time == 0) {
+    if (!pickedFile() || entry.time == 0) {
         // No stamp of another file may stay beside a name it is not.
         for (int r : {7, 8}) {
             rowcol(r, 30);
@@ -386,7 +382,8 @@ void FileSelect::change_active(int f) {
     if (f == 2) {
         pathField->edit(top + PATH_ROW, left + PATH_COL, PATH_WIDTH, keys::Enter);
     } else if (f == 1) {
-        cursor(NAME_ROW, NAME_COL + std::min<int>(nameEditor->cursorPos, int(std::strlen(entry.name))));
+        showName(uint8_t(hotAttr));
+        cursor(NAME_ROW, NAME_COL + nameEditor->cursorCell());
     } else {
         cursoff();
     }
@@ -420,6 +417,8 @@ void FileSelect::scrollList(int by) {
 void FileSelect::pickUnderCursor() {
     if (exists(line) && !at(line).isDir()) {
         entry = at(line);
+        picked = true;
+        nameText = entry.realName();
         disp_name();
     }
 }
@@ -430,17 +429,18 @@ void FileSelect::cantFind() {
 }
 
 int FileSelect::nameChecks() {
-    if (isMask(entry.name)) {
-        copyName(pattern, entry.name);
+    // A real name with a wildcard in it, picked in the list, is a file.
+    if (!pickedFile() && isMask(nameText)) {
+        copyName(pattern, nameText);
         init();
         return 0;
     }
     // DOS names: the file may be there in another case.
-    if (mustExist && platform::fileSize(platform::findFile(entry.realName())) < 0) {
+    if (mustExist && platform::fileSize(platform::findFile(nameText)) < 0) {
         cantFind();
         return 0;
     }
-    return entry.name[0] ? 1 : -1;
+    return nameText.empty() ? -1 : 1;
 }
 
 int FileSelect::process_event(zEvent& ev, int& buttons) {
@@ -489,10 +489,9 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
                             keys::Enter);
         } else if (ev.code == LEFT_DOWN && rr == NAME_ROW && c >= NAME_COL && c < NAME_COL + NAME_LEN) {
             change_active(1);
-            tmpattr(hotAttr);
-            nameEditor->edit(top + NAME_ROW, left + NAME_COL, entry.name, 1,
-                             std::min<int>(c - NAME_COL, int(std::strlen(entry.name))), keys::Enter);
-            normal();
+            nameEditor->place(nameText, c - NAME_COL);
+            showName(uint8_t(hotAttr));
+            cursor(NAME_ROW, NAME_COL + nameEditor->cursorCell());
         }
         return 0;
     }
@@ -543,6 +542,8 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
                 return 0;
             }
             entry = at(line);
+            picked = true;
+            nameText = entry.realName();
             disp_name();
         }
         return nameChecks();
@@ -550,14 +551,11 @@ int FileSelect::process_event(zEvent& ev, int& buttons) {
         if (focus == 2) {
             pathField->edit(top + PATH_ROW, left + PATH_COL, -1, key);
         } else if (focus == 1) {
-            // A typed name is not the picked file any more.
-            entry.time = entry.date = 0;
-            entry.longName.clear();
-            tmpattr(hotAttr);
-            nameEditor->edit(top + NAME_ROW, left + NAME_COL, entry.name, 1, nameEditor->cursorPos, key);
-            normal();
+            // A name edited into another is not the picked file: its stamp
+            // goes (disp_name).
+            nameEditor->edit(top + NAME_ROW, left + NAME_COL, nameText, key, uint8_t(hotAttr));
             disp_name();
-            cursor(NAME_ROW, NAME_COL + nameEditor->cursorPos);
+            cursor(NAME_ROW, NAME_COL + nameEditor->cursorCell());
         }
         return 0;
     }
@@ -571,16 +569,8 @@ int FileSelect::select(std::string& name) {
         int r = process_event(ev, buttons);
         if (r == -1) return 0;
         if (r != 1) continue;
-        std::string chosen = entry.realName();
-        if (chosen.empty()) return 0;
-        // A shortened name whose mark survived editing names no file.
-        if (entry.longName.empty() && !std::all_of(chosen.begin(), chosen.end(), [](char c) {
-                return printable((unsigned char)c);
-            })) {
-            cantFind();
-            continue;
-        }
-        name = chosen;
+        if (nameText.empty()) return 0;
+        name = nameText;
         return 1;
     }
 }

@@ -4,36 +4,41 @@
 // "Cancel". Every change of directory made in it is the program's, and the
 // name it hands back is relative to the directory current when it ends.
 //
-// The list has 12 cells for a name. A name that does not fit them (longer,
-// or with characters the screen cannot show) is listed shortened, with the
-// mark 0xAF in it ("radio-p\xAF.zr5"); picking it picks the real name. The mark
-// cannot be typed, so a typed name never stands for a shortened one.
+// Names are shown one cell per character (platform/cp437.h: a character
+// CP437 lacks shows as the stand-in 0xA8). The list has 12 cells for a
+// name; a longer one is listed shortened, with the mark 0xAF in it
+// ("radio-p\xAF.zr5"). The list's forms are for the eye only: picking an
+// entry puts its real name in the name field, which scrolls within its 12
+// cells, takes any name the file system allows, and is the name the dialog
+// hands back.
 #pragma once
 #include "tui/button.h"
 #include "tui/scroll.h"
-#include "tui/sedit.h"
+#include "tui/nameedit.h"
+
+#include "platform/cp437.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 // Marks a listed name that only stands for a longer real name.
-constexpr unsigned char LONG_NAME_MARK = 0xAF;
+constexpr unsigned char LONG_NAME_MARK = platform::CP437_CUT_MARK;
 
 struct DirEntry {
     uint8_t attrib = 0;    // 0x10 for a directory
     uint16_t time = 0;     // DOS packed time
     uint16_t date = 0;     // DOS packed date
     uint32_t size = 0;
-    char name[13] = {};    // as listed and shown in the name field
-    std::string longName;  // the real name when `name` is its shortened form
+    char name[13] = {};    // as listed: the name's cells, shortened to fit
+    std::string longName;  // the real name when `name` is not it
 
     bool isDir() const { return attrib & 0x10; }
     const char* realName() const { return longName.empty() ? name : longName.c_str(); }
 };
 
-// The 12-cell form of a name: the name itself when it fits and shows, else
-// its start, the mark and its extension.
+// The 12-cell form of a name: its cells when they fit, else their start,
+// the mark and the extension.
 std::string shortName(const std::string& name);
 
 class Directory {
@@ -50,8 +55,9 @@ public:
     DirEntry entries[MaxEntries];
 };
 
-// The path field: edits a path in place, showing a long one as its root,
-// "..." and its end.
+// The path field: edits a path in place, character by character, showing a
+// long one as its root, "..." and its end. Offsets (len, cursorPos, tail)
+// are bytes of `text`; maxLen counts characters.
 class Path {
 public:
     Path(int maxLen, int width, int insertMode, const char* attrs);
@@ -105,7 +111,7 @@ public:
     std::unique_ptr<zScrollSpec> scrollSpec;
     std::unique_ptr<zScrollbar> scrollBar;
     std::unique_ptr<Path> pathField;
-    std::unique_ptr<zStringEditor> nameEditor;
+    std::unique_ptr<zNameEditor> nameEditor;
     std::unique_ptr<zButton> okButton, cancelButton;
     int16_t disabledAttr = 0;
     int16_t hotAttr = 0;
@@ -114,7 +120,9 @@ public:
     int16_t findAttr = 0;
     int16_t mustExist = 0;
     int16_t status = 0;
-    DirEntry entry;
+    DirEntry entry;          // the entry last picked in the list
+    std::string nameText;    // the name field's text
+    bool picked = false;     // entry is a file of the list
     int16_t line = 0;
     int16_t topItem = 0;
     int16_t focus = 0;
@@ -130,6 +138,9 @@ private:
     void pickUnderCursor();
     int nameChecks();
     void cantFind();
+    // The name field holds the real name of the file picked in the list.
+    bool pickedFile() const { return picked && nameText == entry.realName(); }
+    void showName(uint8_t a);
     void drawField(int row, int col, int width, int textCol, int textLen, const char* label, int labelCol,
                    int a);
 

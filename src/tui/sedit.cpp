@@ -33,6 +33,8 @@ int zStringEditor::filter(char c, char*, int) {
 
 int zStringEditor::convertor(int key, char*, int) { return key; }
 
+void zStringEditor::refuse() { platform::backend().beep(1000, 60); }
+
 void zStringEditor::draw(int from, int to) {
     platform::Video& v = platform::video();
     zEQ.hidemouse();
@@ -141,7 +143,7 @@ int zStringEditor::handleKey(int key) {
         char c = char(key & 0xFF);
         bool room = insertMode ? len < maxLen : (pos < len || len < maxLen);
         if (!filter(c, text, pos) || !room) {
-            platform::backend().beep(1000, 60);
+            refuse();
             break;
         }
         if (insertMode || pos == len) {

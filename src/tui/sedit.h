@@ -26,6 +26,8 @@ public:
     virtual int filter(char c, char* text, int pos);
     // The key word to use in place of key.
     virtual int convertor(int key, char* text, int pos);
+    // The sound of a refused character; a 1000 Hz beep by default.
+    virtual void refuse();
 
     int16_t maxLen;
     int16_t len = 0;

@@ -71,14 +71,15 @@ click 40 15
 gone "Download"
 
 # Files menu by mouse, "Open File" by a click on the item: the dialog lists
-# the long name shortened; Down picks it, Enter opens the real file.
+# the long name shortened; Down picks it, its real name in the name field,
+# and Enter opens the real file.
 click 2 0
 waitfor "Open File"
 click 4 2
 waitfor "<Path>"
 waitfor "  custome».zr5 "
 e2e_keys Down Down
-waitfor "│ custome».zr5 │"
+waitfor "│ customer-nor │"
 e2e_keys Enter
 gone "<Path>"
 # The header names the file now current (its end, when it is long).

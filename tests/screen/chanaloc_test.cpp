@@ -316,6 +316,25 @@ TEST_F(ChanScreenTest, TagEntryLeftWithEscKeepsTheTag) {
     EXPECT_TRUE(shown);
 }
 
+// "@", "$", "?" and "<" have no tag code: each is refused with the chirp,
+// and the group tag shown is the one the image keeps.
+TEST_F(ChanScreenTest, GroupTagRefusesWhatTheRadioCannotHold) {
+    std::string shown;
+    size_t before = con.beepTones().size();
+    enter("A@B$C?D<");
+    shotRow(1, 20);
+    run([] { channelsScreen.editGroupTag(); });
+    std::vector<int> tones(con.beepTones().begin() + long(before), con.beepTones().end());
+    EXPECT_EQ(tones, (std::vector<int>{1000, 1250, 1000, 1250, 1000, 1250, 1000, 1250}));
+    EXPECT_EQ(shots.at(0), "Group  1   ABCDP-01 ");
+    EXPECT_STREQ(channels.groupTag[0], "ABCDP-01");
+    std::vector<unsigned char> img(eepromData, eepromData + imageSize);
+    channels.format(img.data(), hardware);
+    Channels back;
+    back.extract(img.data(), hardware, option.subCpu);
+    EXPECT_STREQ(back.groupTag[0], channels.groupTag[0]);
+}
+
 // ---- Clock shift and KARN lists ----------------------------------------
 
 struct FlagScreenCase {

@@ -544,6 +544,25 @@ TEST_F(ListTest, TagTypedOnTheListIsUpperCase) {
     EXPECT_EQ(con.text(12, 8, 8), "ABCN-001");
 }
 
+// "@", "$", "?" and "<" have no tag code: each is refused with the chirp,
+// so the tag shown is the tag the image keeps.
+TEST_F(ListTest, TagRefusesWhatTheRadioCannotHold) {
+    at(1, 3);
+    size_t before = con.beepTones().size();
+    con.keys("@B$C?D<");
+    con.key(keys::Enter);
+    pressChar('A');
+    std::vector<int> tones(con.beepTones().begin() + long(before), con.beepTones().end());
+    EXPECT_EQ(tones, (std::vector<int>{1000, 1250, 1000, 1250, 1000, 1250, 1000, 1250}));
+    EXPECT_STREQ(ch(1).tag, "ABCD-001");
+    EXPECT_EQ(con.text(12, 8, 8), "ABCD-001");
+    unsigned char record[32] = {};
+    ch(1).format(record, hardware);
+    Channel back;
+    back.extract(record, hardware);
+    EXPECT_STREQ(back.tag, ch(1).tag);
+}
+
 TEST_F(ListTest, KeysWithoutACharacterEditNothing) {
     at(1, 3);
     int beeps = con.beeps();

@@ -112,6 +112,12 @@ TEST_F(DataFile, MissingFileNoticeNamesTheFile) {
     EXPECT_EQ(dataEdited, 1);
 }
 
+// The notice shows a name in the cells the screen has, one per character.
+TEST_F(DataFile, MissingFileNoticeShowsANonAsciiNameInCells) {
+    auto lines = noticeOf([&] { discRead("m\xC3\xBCll-\xE6\x97\xA5.zr5"); });
+    EXPECT_EQ(lines.at(1), "    m\x81ll-\xA8.zr5");
+}
+
 TEST_F(DataFile, ShortFileIsRefusedAndChangesNothing) {
     TempDir::write("short.zr5", fileOf(0x77, 7295, 0));
     eepromData[10] = 0x5A;

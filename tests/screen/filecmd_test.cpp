@@ -157,6 +157,55 @@ TEST_F(FileCmdTest, OverwriteAsksAndNoWritesNothing) {
     EXPECT_FALSE(fs::exists("KEEP.ZR5") && !fs::equivalent("KEEP.ZR5", "keep.zr5"));
 }
 
+// A long-named file picked in the list is the file saved over, after keys
+// in the name field; the question names it in cells that leave the
+// question itself in view.
+TEST_F(FileCmdTest, ALongNamePickedInTheListIsOverwritten) {
+    const std::string longName = "fleet-2026-police-dept-north-and-south-units.zr5";
+    { std::ofstream(longName) << "old"; }
+    std::string question;
+    con.key(keys::Down);   // past ".."
+    con.key(platform::altKeyFor('N'));
+    con.key(keys::End);
+    con.key(keys::Enter);
+    con.then([&] {
+        int r, c;
+        if (con.find("***   WARNING   ***", r, c)) question = con.rowText(r + 1);
+    });
+    con.keys("y");
+    con.key(keys::Enter);   // ends "Saved OK" at once
+    discSave();
+    EXPECT_NE(question.find("<fleet-2026-police-dept-north-an\xAF.zr5> exists! Overwrite?"), std::string::npos)
+        << question;
+    EXPECT_EQ(fs::file_size(longName), 7304u);
+    EXPECT_EQ(currFile, longName);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A name beyond ASCII: typed as CP437 keys, saved under its UTF-8 name,
+// shown in the question with its CP437 cells.
+TEST_F(FileCmdTest, ANonAsciiNameIsSavedAsTypedAndShownInCells) {
+    const std::string name = "r\xC3\xA4" "dio.zr5";
+    { std::ofstream(name) << "old"; }
+    std::string question;
+    con.key(platform::altKeyFor('N'));
+    for (int i = 0; i < 12; ++i) con.key(keys::Del);
+    con.keys("r");
+    con.key(0x0084);
+    con.keys("dio.zr5");
+    con.key(keys::Enter);
+    con.then([&] {
+        int r, c;
+        if (con.find("***   WARNING   ***", r, c)) question = con.rowText(r + 1);
+    });
+    con.keys("y");
+    con.key(keys::Enter);
+    discSave();
+    EXPECT_NE(question.find("<r\x84" "dio.zr5> exists! Overwrite?"), std::string::npos) << question;
+    EXPECT_EQ(fs::file_size(name), 7304u);
+    EXPECT_EQ(currFile, name);
+}
+
 TEST_F(FileCmdTest, CancelledDialogsChangeNothing) {
     con.key(keys::Esc);
     discSave();

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 namespace keys = platform::keys;
 using platform::HeadlessConsole;
@@ -406,14 +407,15 @@ TEST_F(FileDialog, LongNamesAreListedShortenedAndOpenWithTheirRealNames) {
     file("caf\xC3\xA9.zr5");
     file("why?.zr5");
     open();
-    EXPECT_EQ(listLine(1), fileLine("caf_\xAF.zr5"));
+    EXPECT_EQ(listLine(1), fileLine("caf\x82.zr5"));
     EXPECT_EQ(listLine(2), fileLine("channel\xAF.zr5"));
     EXPECT_EQ(listLine(3), fileLine("channel\xAF.zr5"));
-    EXPECT_EQ(listLine(4), fileLine("why_\xAF.zr5"));
+    EXPECT_EQ(listLine(4), fileLine("why?.zr5"));
     con.key(keys::Down);
     con.key(keys::Down);
     con.key(keys::Down);
-    con.then([&] { EXPECT_EQ(nameField(), "channel\xAF.zr5"); });
+    // The name field holds the real name, its start in view.
+    con.then([&] { EXPECT_EQ(nameField(), "channel-plan"); });
     con.key(keys::Enter);
     std::string name;
     EXPECT_EQ(runSelect(name), 1);
@@ -426,9 +428,17 @@ TEST_F(FileDialog, LongNamesAreListedShortenedAndOpenWithTheirRealNames) {
     EXPECT_EQ(runSelect(name), 1);
     EXPECT_EQ(name, "caf\xC3\xA9.zr5");
 
-    // A real name with a wildcard in it is a file, not a mask.
+    // A real name with a wildcard in it, picked in the list, is a file,
+    // not a mask.
     open();
     for (int i = 0; i < 4; ++i) con.key(keys::Down);
+    con.key(keys::Enter);
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, "why?.zr5");
+    open();
+    for (int i = 0; i < 4; ++i) con.key(keys::Down);
+    con.key(ALT_N);
+    con.key(keys::End);
     con.key(keys::Enter);
     EXPECT_EQ(runSelect(name), 1);
     EXPECT_EQ(name, "why?.zr5");
@@ -441,17 +451,179 @@ TEST_F(FileDialog, LongNamesAreListedShortenedAndOpenWithTheirRealNames) {
     char shortBuf[13] = "";
     EXPECT_EQ(fs->select(shortBuf), 0);
 
-    // Editing a shortened name leaves no file behind it.
+    // A picked long name edited is the real name edited.
     open(0);
     con.key(keys::Down);
     con.key(keys::Down);
     con.key(ALT_N);
     con.key(keys::End);
     con.keys("x\n");
-    con.then([&] { EXPECT_TRUE(con.contains("Can't find file")); });
-    con.keys(" ");
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, "channel-plan-north-2024.zr5x");
+}
+
+// Keys that reach the name field and leave the picked long name as it was,
+// or give it back as it was: Open finds the file and Save names it (so
+// it can be overwritten), in both dialogs.
+TEST_F(FileDialog, APickedLongNameSurvivesKeysInTheNameField) {
+    const std::string longName = "fleet-2026-police-dept.zr5";
+    file("a.zr5");
+    file(longName);
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+    } cases[] = {
+        {"End", {keys::End}},
+        {"Right, Left", {keys::Right, keys::Left}},
+        {"End, Backspace, 5", {keys::End, keys::Backspace, platform::keyWordFor('5')}},
+        {"Home, Del, f", {keys::Home, keys::Del, platform::keyWordFor('f')}},
+    };
+    for (int mustExist : {1, 0})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mustExist ? " (open)" : " (save)"));
+            open(mustExist);
+            con.key(keys::Down);
+            con.key(keys::Down);
+            con.key(ALT_N);
+            for (uint16_t k : c.keys) con.key(k);
+            con.key(keys::Enter);
+            std::string name;
+            EXPECT_EQ(runSelect(name), 1);
+            EXPECT_EQ(name, longName);
+            EXPECT_FALSE(con.contains("Can't find file"));
+        }
+    // End brings the name's end into the 12 cells, the cursor after it.
+    open();
+    con.key(keys::Down);
+    con.key(keys::Down);
+    con.key(ALT_N);
+    con.then([&] { EXPECT_EQ(nameField(), "fleet-2026-p"); });
+    con.key(keys::End);
+    con.then([&] {
+        EXPECT_EQ(nameField(), "ce-dept.zr5 ");
+        EXPECT_EQ(platform::video().cursorCol(), 37 + 11);
+        EXPECT_NE(con.text(12, 40, 8), std::string(8, ' '));   // the file's time stays
+    });
     con.key(keys::Esc);
-    EXPECT_EQ(runSelect(name), 0);
+    std::string name;
+    runSelect(name);
+}
+
+TEST_F(FileDialog, ATypedLongNameScrollsAndIsHandedBackWhole) {
+    const std::string longName = "fleet-2026-police-dept.zr5";
+    ASSERT_EQ(longName.size(), 26u);
+    open(0);
+    con.key(ALT_N);
+    con.key(keys::CtrlEnd);
+    con.keys(longName);
+    con.then([&] {
+        EXPECT_EQ(nameField(), "ce-dept.zr5 ");
+        EXPECT_EQ(platform::video().cursorCol(), 37 + 11);
+    });
+    con.key(keys::Home);
+    con.then([&] {
+        EXPECT_EQ(nameField(), "fleet-2026-p");
+        EXPECT_EQ(platform::video().cursorCol(), 37);
+    });
+    // The window follows the cursor one character at a time.
+    for (int i = 0; i < 12; ++i) con.key(keys::Right);
+    con.then([&] {
+        EXPECT_EQ(nameField(), "leet-2026-po");
+        EXPECT_EQ(platform::video().cursorCol(), 37 + 11);
+    });
+    con.key(keys::Enter);
+    std::string name;
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, longName);
+}
+
+// The field takes a name up to the file system's limit, in bytes: 254
+// letters and a two-byte character do not fit, a 255th letter does.
+TEST_F(FileDialog, TheNameFieldTakesNamesUpToTheFileSystemsLimit) {
+    int limit = platform::nameMax();
+    ASSERT_GT(limit, 12);
+    open(0);
+    con.key(ALT_N);
+    con.key(keys::CtrlEnd);
+    con.keys(std::string(size_t(limit) - 1, 'a'));
+    int beeps = 0;
+    con.then([&] { beeps = con.beeps(); });
+    con.key(0x0084);   // a CP437 character from the key table: two bytes in UTF-8
+    con.then([&] { EXPECT_EQ(con.beeps(), beeps + 1); });
+    con.keys("bc");
+    con.then([&] { EXPECT_EQ(con.beeps(), beeps + 2); });
+    con.key(keys::Enter);
+    std::string name;
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, std::string(size_t(limit) - 1, 'a') + "b");
+}
+
+// Names beyond ASCII: the cells CP437 has (ä 0x84, ü 0x81), the stand-in
+// 0xA8 for the rest; typed CP437 characters become UTF-8; Backspace takes
+// a whole character.
+TEST_F(FileDialog, NonAsciiNamesShowAsCp437AndEditAsCharacters) {
+    dir("d\xC3\xBCr");
+    file("r\xC3\xA4" "dio.zr5");
+    file("z\xE6\x97\xA5.zr5");    // a character CP437 lacks
+    file("z\xFF.zr5");            // a byte that is no UTF-8
+    file("z\x01.zr5");            // a control character
+    open();
+    EXPECT_EQ(listLine(1), dirLine("d\x81r"));
+    EXPECT_EQ(listLine(2), fileLine("r\x84" "dio.zr5"));
+    EXPECT_EQ(listLine(3), fileLine("z\xA8.zr5"));
+    EXPECT_EQ(listLine(4), fileLine("z\xA8.zr5"));
+    EXPECT_EQ(listLine(5), fileLine("z\xA8.zr5"));
+    con.key(keys::Down);
+    con.key(keys::Down);
+    con.then([&] { EXPECT_EQ(nameField(), "r\x84" "dio.zr5   "); });
+    // Typed in the name field: r, then ä as the key table gives it.
+    con.key(ALT_N);
+    con.key(keys::CtrlEnd);
+    con.keys("r");
+    con.key(0x0084);
+    con.keys("x");
+    con.key(keys::Backspace);
+    con.then([&] {
+        EXPECT_EQ(nameField(), "r\x84          ");
+        EXPECT_EQ(platform::video().cursorCol(), 37 + 2);
+    });
+    con.key(keys::Backspace);
+    con.then([&] { EXPECT_EQ(nameField(), "r           "); });
+    con.key(0x0084);
+    con.keys("dio.zr5\n");
+    std::string name;
+    EXPECT_EQ(runSelect(name), 1);
+    EXPECT_EQ(name, "r\xC3\xA4" "dio.zr5");
+
+    // Every listed name opens, whatever its cells.
+    for (int l = 3; l <= 5; ++l) {
+        open();
+        for (int i = 0; i < l; ++i) con.key(keys::Down);
+        con.key(keys::Enter);
+        EXPECT_EQ(runSelect(name), 1);
+        EXPECT_GE(platform::fileSize(name), 0) << l;
+    }
+
+    // The path field: "dür" shows as d, 0x81, r; Backspace takes the "ü"
+    // whole and a typed 0x81 puts it back.
+    open();
+    con.key(keys::Down);
+    con.key(keys::Enter);
+    con.then([&] { EXPECT_EQ(con.text(7, 14, int(root.size()) + 5), root + "/d\x81r "); });
+    con.key(ALT_P);
+    con.key(keys::End);
+    con.key(keys::Left);
+    con.key(keys::Backspace);
+    con.then([&] {
+        EXPECT_EQ(fs->pathField->text, root + "/dr");
+        EXPECT_EQ(con.text(7, 14, int(root.size()) + 4), root + "/dr ");
+        EXPECT_EQ(platform::video().cursorCol(), 14 + int(root.size()) + 2);
+    });
+    con.key(0x0081);
+    con.key(keys::Enter);
+    con.then([&] { EXPECT_EQ(platform::currentDir(), root + "/d\xC3\xBCr"); });
+    con.key(keys::Esc);
+    runSelect(name);
 }
 
 TEST_F(FileDialog, AtMost250EntriesWithEveryDirectoryListed) {
@@ -532,6 +704,35 @@ TEST(PathField, LongPathIsShownFromTheRootAndEditedFromItsTail) {
     int before = con.beeps();
     p.edit(2, 4, -1, platform::keyWordFor('y'));
     EXPECT_EQ(p.text.size(), 80u);
+    EXPECT_GT(con.beeps(), before);
+}
+
+// A long path of characters beyond ASCII is cut and edited in characters.
+TEST(PathField, LongPathOfWideCharactersIsCutInCharacters) {
+    HeadlessConsole con;
+    const char pathAttrs[6] = {0, 0x1F, 0x1E, 0, 0, 0};
+    Path p(80, 35, 1, pathAttrs);
+    std::string u = "\xC3\xBC";   // ü, two bytes, one cell
+    p.text = "/home/" + u + u + u + u + "/projects/radios/customer-a/n" + u + "rd";
+    p.disp(2, 4, 1);
+    EXPECT_EQ(p.shown, "/.../radios/customer-a/n\x81rd");
+    EXPECT_EQ(con.text(2, 4, 28), "/.../radios/customer-a/n\x81rd ");
+    p.edit(2, 4, -1, keys::End);
+    EXPECT_EQ(platform::video().cursorCol(), 4 + 27);
+    p.edit(2, 4, -1, keys::Left);
+    p.edit(2, 4, -1, keys::Left);
+    EXPECT_EQ(platform::video().cursorCol(), 4 + 25);
+    p.edit(2, 4, -1, keys::Backspace);
+    EXPECT_EQ(p.text, "/home/" + u + u + u + u + "/projects/radios/customer-a/nrd");
+    // One character shorter, the path shows more of itself.
+    EXPECT_EQ(p.shown, "/.../projects/radios/customer-a/nrd");
+    EXPECT_EQ(platform::video().cursorCol(), 4 + 33);
+    // The limit counts characters: 80 of them, some of two bytes.
+    p.text = u + std::string(79, 'x');
+    int before = con.beeps();
+    p.edit(2, 4, -1, keys::End);
+    p.edit(2, 4, -1, 0x0081);
+    EXPECT_EQ(p.text.size(), 81u);
     EXPECT_GT(con.beeps(), before);
 }
 

@@ -101,6 +101,26 @@ TEST_F(MainScreenTest, LongFileNameShowsItsEnd) {
     EXPECT_EQ(priv, "Manufacturer");
 }
 
+// Names beyond ASCII show one cell per character: the CP437 cell where
+// there is one, the stand-in 0xA8 elsewhere; a long one shows its end.
+TEST_F(MainScreenTest, NonAsciiFileNameShowsInCp437Cells) {
+    struct Case {
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"r\xC3\xA4" "dio.zr5", "r\x84" "dio.zr5     "},
+        {"/srv/F\xC3\xBCnf-Kan\xC3\xA4le-Nord.zr5", "<n\x84le-nord.zr5"},
+        {"\xE6\x97\xA5\x01.zr5", "\xA8\xA8.zr5        "},
+    };
+    for (const Case& c : cases) {
+        currFile = c.file;
+        std::string shown;
+        con.then([&] { shown = con.text(4, 66, 14); });
+        run();
+        EXPECT_EQ(shown, c.shown) << c.file;
+    }
+}
+
 TEST_F(MainScreenTest, QuitWithoutEditsLeavesAtOnce) {
     bool asked = false;
     con.then([&] { asked = con.contains("Quit without saving?"); });

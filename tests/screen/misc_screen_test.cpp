@@ -199,6 +199,26 @@ TEST_F(MiscScreenTest, LevelEntriesAreLimited) {
     }
 }
 
+// "@", "$", "?" and "<" have no tag code: each is refused with the chirp,
+// and the power-on tag shown is the one the image keeps.
+TEST_F(MiscScreenTest, PowerOnTagRefusesWhatTheRadioCannotHold) {
+    size_t before = con.beepTones().size();
+    press('O');
+    enter("A@B$C?D<");
+    shots.clear();
+    shot(psMenu, 1, 8);
+    runPs();
+    std::vector<int> tones(con.beepTones().begin() + long(before), con.beepTones().end());
+    EXPECT_EQ(tones, (std::vector<int>{1000, 1250, 1000, 1250, 1000, 1250, 1000, 1250}));
+    EXPECT_STREQ(misc.powerOnTag, "ABCDTEST");
+    EXPECT_EQ(shots.at(0), "ABCDTEST");
+    std::vector<unsigned char> img(imageSize, 0);
+    misc.format(img.data(), option);
+    MiscParams back;
+    back.extract(img.data());
+    EXPECT_STREQ(back.powerOnTag, misc.powerOnTag);
+}
+
 TEST_F(MiscScreenTest, PowerOnTagIsTypedInUpperCase) {
     press('O');
     enter("abc");
