@@ -12,6 +12,8 @@
 #include "params/pscreen.h"
 #include "platform/video.h"
 
+#include <cmath>
+
 MiscScreen miscScreen;
 
 void MiscScreen::dispParams() {
@@ -83,7 +85,11 @@ void MiscScreen::edit() {
         case 1: {
             platform::video().attr = (uint8_t)menu1_atr[4];
             Double_editor ed(5, 0);
-            ed.edit(s.valueRow(miscRow, 1), s.valueColumn(miscCol), &misc.defaultSplit, 1, 0);
+            const double before = misc.defaultSplit;
+            if (ed.edit(s.valueRow(miscRow, 1), s.valueColumn(miscCol), &misc.defaultSplit, 1, 0) == 0)
+                misc.defaultSplit = before; // left with Esc: a value from elsewhere stays exact
+            else // the one decimal the screens show is the split applied
+                misc.defaultSplit = std::round(misc.defaultSplit * 10.0) / 10.0;
             if (!(misc.defaultSplit >= -maxSplit)) misc.defaultSplit = -maxSplit;
             if (misc.defaultSplit > maxSplit) misc.defaultSplit = maxSplit;
             break;

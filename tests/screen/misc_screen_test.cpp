@@ -74,6 +74,11 @@ TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
         {"-120 ", -99.9, "-99.9 MHz"},
         {"-99.9", -99.9, "-99.9 MHz"},
         {"5    ", 5.0, "5.0   MHz"},
+        // What is shown is what new transmit frequencies get.
+        {"0.05 ", 0.1, "0.1   MHz"},
+        {"0.04 ", 0.0, "0.0   MHz"},
+        {"-0.26", -0.3, "-0.3  MHz"},
+        {"99.94", 99.9, "99.9  MHz"},
         {"     ", 0.0, "0.0   MHz"},
     };
     for (const Case& c : cases) {
@@ -95,6 +100,12 @@ TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
     runMisc();
     EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
     EXPECT_EQ(dataEdited, 1);
+    // A split read from elsewhere keeps its value until it is edited.
+    misc.defaultSplit = 0.05;
+    press('D');
+    con.key(keys::Esc);
+    runMisc();
+    EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.05);
 }
 
 TEST_F(MiscScreenTest, EncryptionTypeFollowsTheFittedOptions) {
