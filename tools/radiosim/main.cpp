@@ -1,6 +1,7 @@
 // radiosim: a ZR-560 radio with its programming lead on a pseudo-terminal.
 // Point a COM port of qm57 at the device it prints (or at the --link path)
 // and upload from it or download into it.
+#include "platform/files.h"
 #include "testkit/simradio.h"
 
 #include <fcntl.h>
@@ -105,19 +106,11 @@ bool readImage(const std::string& path, SimRadio& radio, std::vector<uint8_t>& t
 // Writes the memory as a data file, through a temporary file, so a reader
 // never sees half of it.
 bool writeImage(const std::string& path, const SimRadio& radio, const std::vector<uint8_t>& tail) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(radio.image, 1, SimRadio::ImageSize, f) == size_t(SimRadio::ImageSize) &&
-              std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // Through the program's own safe writer: a new file linked in only when
+    // whole, never through a name another user planted.
+    std::vector<uint8_t> bytes(radio.image, radio.image + SimRadio::ImageSize);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return platform::writeFileSafely(path, bytes.data(), bytes.size());
 }
 
 int openPty(std::string* slaveName, int* hold) {
