@@ -23,7 +23,7 @@
 namespace {
 
 const char usage[] =
-    "Usage: radiosim [options]\n"
+    "Usage: qm57-radiosim [options]   (radiosim in the build tree)\n"
     "A ZR-560 radio on a pseudo-terminal, speaking the radio's side of the\n"
     "programming protocol through an echoing lead. Prints the device path.\n"
     "\n"
