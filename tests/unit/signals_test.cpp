@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +59,7 @@ std::string describe(const termios& t) {
     return buf;
 }
 
-enum class Ending { Sent, NullWrite, Abort };
+enum class Ending { Sent, WriteFault, Abort };
 
 struct Case {
     const char* name;
@@ -82,7 +83,13 @@ int runChild(const Case& c, Body body) {
         if (!body()) _exit(2);
         char k = 1;
         if (write(ready[1], &k, 1) != 1) _exit(3);
-        if (c.how == Ending::NullWrite) *static_cast<volatile int*>(nullptr) = 0;
+        if (c.how == Ending::WriteFault) {
+            // A store to a page that may not be written: a real fault, which
+            // the sanitizers (unlike a null store) leave to the signal.
+            void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (page != MAP_FAILED) *static_cast<volatile int*>(page) = 0;
+            _exit(4);
+        }
         if (c.how == Ending::Abort) std::abort();
         for (;;) pause();
     }
@@ -138,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            Case{"XFSZ", SIGXFSZ, Ending::Sent}, Case{"SEGV", SIGSEGV, Ending::Sent},
                                            Case{"RTMIN", SIGRTMIN, Ending::Sent},
                                            Case{"RTMAX", SIGRTMAX, Ending::Sent},
-                                           Case{"NullWrite", SIGSEGV, Ending::NullWrite},
+                                           Case{"WriteFault", SIGSEGV, Ending::WriteFault},
                                            Case{"Abort", SIGABRT, Ending::Abort}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
