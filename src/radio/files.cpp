@@ -62,24 +62,32 @@ int openData(const char* name) {
 
 } // namespace
 
-int discRead(const char* name) {
+DataFileRead readDataFile(const char* name, unsigned char* image, double* split) {
     int fd = openData(name);
-    if (fd < 0) {
-        std::string text = std::string("Problem opening file\n    ") + name + "\n\n   Press any key";
-        notice(text.c_str());
-        return 0;
-    }
+    if (fd < 0) return dataNotOpened;
     // Read into a buffer first: a short file leaves the image as it was.
     unsigned char buf[dataFileSize];
     std::size_t got = platform::readAll(fd, buf, sizeof buf);
     platform::closeFile(fd);
-    if (got < imageSize) {
-        notice("Problem reading from file");
+    if (got < imageSize) return dataTooShort;
+    std::memcpy(image, buf, imageSize);
+    // A file that ends inside the split keeps the split in force.
+    if (got == dataFileSize) *split = saneSplit(getSplit(buf + imageSize));
+    return dataRead;
+}
+
+int discRead(const char* name) {
+    switch (readDataFile(name, eepromData, &misc.defaultSplit)) {
+    case dataNotOpened: {
+        std::string text = std::string("Problem opening file\n    ") + name + "\n\n   Press any key";
+        notice(text.c_str());
         return 0;
     }
-    std::memcpy(eepromData, buf, imageSize);
-    // A file that ends inside the split keeps the split in force.
-    if (got == dataFileSize) misc.defaultSplit = saneSplit(getSplit(buf + imageSize));
+    case dataTooShort:
+        notice("Problem reading from file");
+        return 0;
+    case dataRead: break;
+    }
     dataEdited = 0;
     return 1;
 }
