@@ -30,20 +30,23 @@ using Clock = std::chrono::steady_clock;
 constexpr double T = 11.0 / 9.6;   // ms per byte at 9600 bit/s, 8N2
 
 // The serial port, noting the time of the last byte in either direction.
-struct TimedLine : LinkLine {
+struct TimedLine : core::LinkLine {
     platform::SerialPort port;
     Clock::time_point last;
     long puts = 0;
-    int put(uint8_t b) override {
+    bool put(uint8_t b) override {
         int r = port.write(b);
         ++puts;
         if (r) last = Clock::now();
-        return r;
+        return r == 1;
     }
-    int get(int* b, int* err, int ms) override {
-        int r = port.read(b, err, ms);
+    core::LineRead get(uint8_t* b, unsigned* err, int ms) override {
+        int v = 0, e = 0;
+        int r = port.read(&v, &e, ms);
+        *b = uint8_t(v);
+        *err = unsigned(e);
         if (r == 0) last = Clock::now();
-        return r;
+        return r == 0 ? core::LineRead::Byte : r == 2 ? core::LineRead::TimeOut : core::LineRead::Error;
     }
     bool lost() const override { return port.lost(); }
     int fd() const override { return port.fd(); }
@@ -157,7 +160,7 @@ int main(int argc, char** argv) {
     platform::HeadlessConsole console(false);
     calibrateDelay();
     auto d0 = Clock::now();
-    delayMs(200);
+    core::MachineClock(count_1ms).delay(200);
     double delay = std::chrono::duration<double, std::milli>(Clock::now() - d0).count();
     std::printf("count_1ms %d: delayMs(200) took %.1f ms\n", count_1ms, delay);
 

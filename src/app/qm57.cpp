@@ -124,7 +124,7 @@ Outcome dispatch(int code) {
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
     case 0x501:
-        if (upload()) return Rebuild;
+        if (upload() != UploadResult::NotRead && cpuChange) return Rebuild;
         break;
     case 0x502: download(); break;
     case 0x601: channels.editGroup(); break;

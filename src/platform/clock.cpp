@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 
+#include <poll.h>
 #include <time.h>
 
 namespace platform {
@@ -18,6 +19,27 @@ int msToNextTick(uint64_t elapsedMs) {
     uint32_t next = ticksIn(elapsedMs) + 1;
     uint64_t at = uint64_t(double(next) * 1000.0 / TICK_HZ) + 1;
     return at > elapsedMs ? int(at - elapsedMs) : 1;
+}
+
+void sleepMs(int ms) {
+    if (ms <= 0) return;
+    timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+void waitReadable(int fd, int ms) {
+    if (fd < 0) return sleepMs(ms);
+    if (ms < 0) ms = 0;
+    const uint64_t end = steadyMs() + uint64_t(ms);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, ms) >= 0) return;
+        // Interrupted: wait out the rest.
+        const uint64_t now = steadyMs();
+        if (now >= end) return;
+        ms = int(end - now);
+    }
 }
 
 long localTimeOfDay() {

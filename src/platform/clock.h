@@ -11,6 +11,10 @@ uint64_t steadyMs();
 uint32_t ticksIn(uint64_t ms);
 // Milliseconds after elapsedMs until the tick count next changes.
 int msToNextTick(uint64_t elapsedMs);
+// Lets ms milliseconds pass (nothing for ms <= 0).
+void sleepMs(int ms);
+// Waits up to ms for fd to have input (fd < 0: just lets ms pass).
+void waitReadable(int fd, int ms);
 // Local time of day in hundredths of a second since midnight.
 long localTimeOfDay();
 

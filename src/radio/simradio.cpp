@@ -268,16 +268,16 @@ void advanceTo(platform::HeadlessConsole& c, uint64_t us) {
 }
 } // namespace
 
-int SimLine::put(uint8_t b) {
-    if (radio.cut) return 0;
+bool SimLine::put(uint8_t b) {
+    if (radio.cut) return false;
     radio.run(usOf(console));
     sent.push_back(b);
     radio.hear(b, usOf(console));
     if (onPut) onPut();
-    return 1;
+    return true;
 }
 
-int SimLine::get(int* b, int* err, int ms) {
+core::LineRead SimLine::get(uint8_t* b, unsigned* err, int ms) {
     *b = 0;
     *err = 0;
     uint64_t deadline = usOf(console) + uint64_t(ms > 0 ? ms : 0) * 1000;
@@ -289,18 +289,18 @@ int SimLine::get(int* b, int* err, int ms) {
             *b = o.byte;
             if (o.err) {
                 *err = o.err;
-                return -1;
+                return core::LineRead::Error;
             }
-            return 0;
+            return core::LineRead::Byte;
         }
         if (radio.cut) {
-            *err = 0x80;
-            return -1;
+            *err = core::ErrTimeOut;
+            return core::LineRead::Error;
         }
         uint64_t next = radio.nextEvent();
         if (next > deadline) {
             advanceTo(console, deadline);
-            return 2;
+            return core::LineRead::TimeOut;
         }
         advanceTo(console, std::max(next, now));
     }

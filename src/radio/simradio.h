@@ -8,7 +8,7 @@
 // time it is complete on the line. With pacing on, every byte takes the
 // 11 bit times of 9600 bit/s 8N2 and the line carries one byte at a time.
 #pragma once
-#include "radio/link.h"
+#include "core/transfer.h"
 
 #include <cstdint>
 #include <deque>
@@ -106,11 +106,11 @@ private:
 };
 
 // The radio on a headless console's virtual clock, as a line for the link.
-class SimLine : public LinkLine {
+class SimLine : public core::LinkLine {
 public:
     SimLine(SimRadio& radio, platform::HeadlessConsole& console) : radio(radio), console(console) {}
-    int put(uint8_t b) override;
-    int get(int* b, int* err, int ms) override;
+    bool put(uint8_t b) override;
+    core::LineRead get(uint8_t* b, unsigned* err, int ms) override;
     bool lost() const override { return radio.cut; }
 
     SimRadio& radio;
@@ -121,7 +121,7 @@ public:
 
 // The link's clocks on a headless console's virtual clock: pauses and busy
 // loops pass virtual time, and waiting for input runs the console's script.
-class SimClock : public LinkClock {
+class SimClock : public core::LinkClock {
 public:
     explicit SimClock(platform::HeadlessConsole& console) : console(console) {}
     uint64_t ms() override;

@@ -1,6 +1,7 @@
 #include "tui/fselect.h"
 
 #include "tui/eq.h"
+#include "tui/feedback.h"
 #include "tui/notice.h"
 
 #include "platform/backend.h"
@@ -8,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
-#include "radio/link.h"
 
 #include <algorithm>
 #include <cstring>

@@ -19,39 +19,39 @@
 
 namespace {
 
-class FuzzLine : public LinkLine {
+class FuzzLine : public core::LinkLine {
 public:
     FuzzLine(const uint8_t* d, std::size_t n, platform::HeadlessConsole& c) : data(d), size(n), console(c) {}
-    int put(uint8_t b) override {
-        if (lost()) return 0;
+    bool put(uint8_t b) override {
+        if (lost()) return false;
         echo.push_back(b);
-        return 1;
+        return true;
     }
-    int get(int* b, int* err, int ms) override {
+    core::LineRead get(uint8_t* b, unsigned* err, int ms) override {
         *b = 0;
         *err = 0;
         console.advance(1);
         if (!echo.empty()) {
             *b = echo.front();
             echo.pop_front();
-            return 0;
+            return core::LineRead::Byte;
         }
         if (lost()) {
-            *err = 0x80;
-            return -1;
+            *err = core::ErrTimeOut;
+            return core::LineRead::Error;
         }
         uint8_t v = data[pos++];
         if (v == 0xFD) {
             console.advance(ms);
-            return 2;
+            return core::LineRead::TimeOut;
         }
         if (v == 0xFE && pos < size) {
             *b = data[pos++];
-            *err = 0x08;
-            return -1;
+            *err = core::ErrFraming;
+            return core::LineRead::Error;
         }
         *b = v;
-        return 0;
+        return core::LineRead::Byte;
     }
     bool lost() const override { return pos >= size; }
 
@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         // Unsaved edits, and the overwrite declined: nothing may change.
         dataEdited = 1;
         std::vector<uint8_t> before(eepromData, eepromData + imageSize);
-        int r = upload();
-        fuzz::require(r == 0);
+        UploadResult r = upload();
+        fuzz::require(r != UploadResult::Taken);
         fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);
         fuzz::require(dataEdited == 1);
     }

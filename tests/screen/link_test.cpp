@@ -116,7 +116,7 @@ TEST_F(Transfer, UploadFromAWaitingRadioReplacesTheImage) {
         full = shows(5, 24, "100%") && cellAt(5, 17) == 0xB2;
     });
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::Taken);
     EXPECT_TRUE(allDone());
     EXPECT_TRUE(endMark);
     EXPECT_TRUE(full);
@@ -151,7 +151,7 @@ TEST_F(Transfer, UploadWithNoRadioWaitsAtThePromptUntilEsc) {
         console.pause(30000);   // the prompt stays
         press(Esc);
     });
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::NotRead);
     EXPECT_TRUE(allDone());
     EXPECT_FALSE(console.contains("Switch radio OFF"));   // the box is gone
     EXPECT_FALSE(console.contains("U P L O A D"));
@@ -195,7 +195,7 @@ TEST_P(UploadEndings, EndWithTheirMessageAndKeepTheImage) {
     radio.faults.cutBlock = e.cutBlock;
     std::vector<uint8_t> before(eepromData, eepromData + imageSize);
     expectEnding(e.row, e.col, e.line1, e.line2);
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::NotRead);
     EXPECT_TRUE(ending.message) << at(e.row, 0, 36) << "|" << at(e.row + 1, 0, 36);
     EXPECT_EQ(ending.beeps, 2);
     EXPECT_FALSE(console.contains("U P L O A D"));
@@ -230,7 +230,7 @@ TEST_F(Transfer, TenSilentAnswersAfterThePowerOnEndInUploadError) {
     radio.faults.silentBlock = 0;
     std::vector<uint8_t> before(eepromData, eepromData + imageSize);
     expectEnding(3, 10, " Upload Error", nullptr);
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::NotRead);
     EXPECT_TRUE(ending.message) << at(3, 0, 36);
     EXPECT_EQ(ending.beeps, 2);
     // Each time-out but the last is answered with a rejection.
@@ -251,7 +251,7 @@ TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
         asked = true;
         console.keys("n");
     });
-    EXPECT_EQ(upload(), cpuChange);
+    EXPECT_EQ(upload(), UploadResult::Declined);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
     EXPECT_EQ(dataEdited, 1);
@@ -274,21 +274,21 @@ TEST_F(Transfer, AcceptedOverwriteTakesTheRadiosImage) {
 
 TEST_F(Transfer, NoiseThatNeverStopsCanBeLeftWithEsc) {
     // A line that delivers nothing but errors must not hold the program.
-    struct NoiseLine : LinkLine {
+    struct NoiseLine : core::LinkLine {
         platform::HeadlessConsole& console;
         explicit NoiseLine(platform::HeadlessConsole& c) : console(c) {}
-        int put(uint8_t) override { return 1; }
-        int get(int* b, int* err, int) override {
+        bool put(uint8_t) override { return true; }
+        core::LineRead get(uint8_t* b, unsigned* err, int) override {
             console.advance(1);
             *b = 0x41;
-            *err = 0x08;
-            return -1;
+            *err = core::ErrFraming;
+            return core::LineRead::Error;
         }
         bool lost() const override { return false; }
     } noise(console);
     useLine(&noise);
     console.key(Esc);
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::NotRead);
     EXPECT_FALSE(console.contains("U P L O A D"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
     EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
     EXPECT_EQ(radio.auxReads, 1);
     EXPECT_EQ(radio.auxWrites, 1);
-    EXPECT_TRUE(std::equal(auxTable, auxTable + 112, radio.aux + 5));
+    EXPECT_TRUE(std::equal(core::auxTable, core::auxTable + 112, radio.aux + 5));
     EXPECT_EQ(radio.aux[6], 0x14);
     EXPECT_FALSE(console.contains("Switch radio OFF"));
     EXPECT_FALSE(console.contains("D O W N L O A D"));
@@ -313,7 +313,7 @@ TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
 
 TEST_F(Transfer, DownloadLeavesACorrectedAuxiliaryBlockAlone) {
     radio.state = SimRadio::Idle;
-    std::copy(auxTable, auxTable + 112, radio.aux + 5);
+    std::copy(core::auxTable, core::auxTable + 112, radio.aux + 5);
     download();
     EXPECT_EQ(radio.auxReads, 1);
     EXPECT_EQ(radio.auxWrites, 0);
@@ -343,7 +343,7 @@ TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
         if (c.writes) {
             // The table over bytes 5..116; the rest of the block as read.
             aux.erase(aux.begin() + 5, aux.begin() + 117);
-            aux.insert(aux.begin() + 5, auxTable, auxTable + 112);
+            aux.insert(aux.begin() + 5, core::auxTable, core::auxTable + 112);
         }
         EXPECT_TRUE(std::equal(aux.begin(), aux.end(), vhf.aux));
     }

@@ -137,7 +137,7 @@ TEST_F(RadioSim, APortInUseGivesTheComPortNotice) {
                     console.contains("COM2: " + dir + "/com2") && console.contains("in use by another program");
         });
         console.key(platform::keys::Enter);
-        if (up) EXPECT_EQ(upload(), 0);
+        if (up) EXPECT_EQ(upload(), UploadResult::NotRead);
         else download();
         EXPECT_TRUE(shown);
         EXPECT_FALSE(console.contains("Problem with COM port"));
@@ -151,7 +151,7 @@ TEST_F(RadioSim, PullingTheLeadMidUploadEndsTheCommand) {
     console.then([&] { ended = console.contains("Check that lead is") || console.contains("Timeout"); });
     console.key(platform::keys::Enter);
     std::vector<uint8_t> before(eepromData, eepromData + 7296);
-    EXPECT_EQ(upload(), 0);
+    EXPECT_EQ(upload(), UploadResult::NotRead);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
 }

@@ -1,7 +1,8 @@
 // The link's byte operations on the simulated radio and the virtual clock:
 // echo handling, time limits, receive errors, Esc, and the shared helpers.
-#include "radio/link.h"
+#include "core/transfer.h"
 #include "radio/simradio.h"
+#include "tui/feedback.h"
 
 #include "platform/headless.h"
 #include "tui/eq.h"
@@ -10,26 +11,26 @@
 
 namespace {
 
+using core::LineRead;
+using core::WaitRead;
+
+// Esc on the keyboard asks to end, as on the transfer box.
+struct EscObserver : core::TransferObserver {
+    bool cancelRequested() override { return chkESCKey(); }
+};
+
 struct Bytes : ::testing::Test {
     platform::HeadlessConsole console;
     SimRadio radio;
     SimLine line{radio, console};
     SimClock clock{console};
-    void SetUp() override {
-        useLine(&line);
-        useClock(&clock);
-        ASSERT_EQ(openPort(), 1);
-    }
-    void TearDown() override {
-        closePort();
-        useLine(nullptr);
-        useClock(nullptr);
-    }
+    EscObserver observer;
+    core::Link link{line, clock, observer};
 };
 
 TEST_F(Bytes, SendTakesTheEchoThenPausesTwoMilliseconds) {
     uint64_t t0 = console.monoMs();
-    EXPECT_EQ(sendByte(0x70), 1);
+    EXPECT_TRUE(link.sendByte(0x70));
     EXPECT_EQ(console.monoMs() - t0, 2u);
     EXPECT_EQ(line.sent, std::vector<uint8_t>{0x70});
     EXPECT_EQ(radio.queued(), 0u);   // the echo was taken, not left for a receive
@@ -37,44 +38,45 @@ TEST_F(Bytes, SendTakesTheEchoThenPausesTwoMilliseconds) {
 
 TEST_F(Bytes, SendFailsWhenTheLeadIsCut) {
     radio.cut = true;
-    EXPECT_EQ(sendByte(0x70), 0);
+    EXPECT_FALSE(link.sendByte(0x70));
 }
 
 TEST_F(Bytes, ReceiveTimeLimitsAreThirtyAndSixtyHundredths) {
-    int b = 9;
+    uint8_t b = 9;
     uint64_t t0 = console.monoMs();
-    EXPECT_EQ(recvByte(&b), 2);
+    EXPECT_EQ(link.recvByte(&b), LineRead::TimeOut);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(console.monoMs() - t0, 300u);
     t0 = console.monoMs();
-    EXPECT_EQ(recvByteLong(&b), 2);
+    EXPECT_EQ(link.recvByteLong(&b), LineRead::TimeOut);
     EXPECT_EQ(console.monoMs() - t0, 600u);
 }
 
 TEST_F(Bytes, ReceiveGivesTheRadiosByte) {
     radio.state = SimRadio::Idle;   // a VHF radio answers the wake-up
-    ASSERT_EQ(sendByte(0x38), 1);
-    int b = 0;
-    EXPECT_EQ(recvByte(&b), 0);
+    ASSERT_TRUE(link.sendByte(0x38));
+    uint8_t b = 0;
+    EXPECT_EQ(link.recvByte(&b), LineRead::Byte);
     EXPECT_EQ(b, 0x50);
-    EXPECT_EQ(errStatus, 0);
+    EXPECT_EQ(link.errorBits(), 0u);
 }
 
 TEST_F(Bytes, ReceiveErrorKeepsTheErrorBits) {
     radio.state = SimRadio::Waiting;
     radio.faults.errorBlock = 0;
-    ASSERT_EQ(sendByte(0x70), 1);
-    int b, r = 0;
-    for (int i = 0; i < 20 && r == 0; ++i) r = recvByte(&b);
-    EXPECT_EQ(r, -1);
-    EXPECT_EQ(errStatus, 0x08);
+    ASSERT_TRUE(link.sendByte(0x70));
+    uint8_t b;
+    LineRead r = LineRead::Byte;
+    for (int i = 0; i < 20 && r == LineRead::Byte; ++i) r = link.recvByte(&b);
+    EXPECT_EQ(r, LineRead::Error);
+    EXPECT_EQ(link.errorBits(), 0x08u);
 }
 
 TEST_F(Bytes, FlushDiscardsWhatArrivesForTwentyHundredths) {
     radio.state = SimRadio::Waiting;
-    ASSERT_EQ(line.put(0x70), 1);   // a whole frame is on its way
+    ASSERT_TRUE(line.put(0x70));   // a whole frame is on its way
     uint64_t t0 = console.monoMs();
-    flushInput();
+    link.flushInput();
     EXPECT_EQ(console.monoMs() - t0, 200u);
     EXPECT_EQ(radio.queued(), 0u);
 }
@@ -82,25 +84,26 @@ TEST_F(Bytes, FlushDiscardsWhatArrivesForTwentyHundredths) {
 TEST_F(Bytes, RecvWaitReportsEscAndLosesOtherKeys) {
     console.keys("x");
     console.key(platform::keys::Esc);
-    int b;
-    EXPECT_EQ(recvWait(&b), 2);
+    uint8_t b;
+    EXPECT_EQ(link.recvWait(&b), WaitRead::Cancelled);
     EXPECT_TRUE(console.scriptDone());
 }
 
 TEST_F(Bytes, RecvWaitTimesOutAfterAboutASecond) {
-    int b;
+    uint8_t b;
     uint64_t t0 = console.monoMs();
-    EXPECT_EQ(recvWait(&b), 1);
+    EXPECT_EQ(link.recvWait(&b), WaitRead::Nothing);
     EXPECT_EQ(console.monoMs() - t0, 1000u);
 }
 
 TEST_F(Bytes, RecvWaitTakesTheReadyByteOfARadioSwitchedOn) {
     radio.state = SimRadio::Off;
     radio.autoPowerMs = 400;
-    ASSERT_EQ(sendByte(0x70), 1);   // the user hears the PC and switches on
-    int b = 0, r = 1;
-    for (int i = 0; i < 3 && r == 1; ++i) r = recvWait(&b);
-    EXPECT_EQ(r, 0);
+    ASSERT_TRUE(link.sendByte(0x70));   // the user hears the PC and switches on
+    uint8_t b = 0;
+    WaitRead r = WaitRead::Nothing;
+    for (int i = 0; i < 3 && r == WaitRead::Nothing; ++i) r = link.recvWait(&b);
+    EXPECT_EQ(r, WaitRead::Byte);
     EXPECT_EQ(b, 0x50);
 }
 
@@ -140,9 +143,9 @@ TEST(Chirp, SoundsTwoBursts) {
 
 TEST_F(Bytes, DelayAndWaitPassTheirTime) {
     uint64_t t0 = console.monoMs();
-    delayMs(50);
+    link.delayMs(50);
     EXPECT_EQ(console.monoMs() - t0, 50u);
-    waitMs(55);
+    link.waitMs(55);
     EXPECT_EQ(console.monoMs() - t0, 105u);
 }
 

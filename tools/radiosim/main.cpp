@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     if (!opt.image.empty() && !readImage(opt.image, radio, tail)) return 1;
     if (opt.save.empty()) opt.save = opt.image;
     radio.band = opt.band >= 0 ? opt.band : SimRadio::bandOf(radio.image);
-    if (auxFixed) std::copy(auxTable, auxTable + sizeof auxTable, radio.aux + 5);
+    if (auxFixed) std::copy(core::auxTable, core::auxTable + sizeof core::auxTable, radio.aux + 5);
 
     std::string slave;
     int hold = -1;
