@@ -1,6 +1,7 @@
 // qm57ctl: the radio and its data files from the command line.
 #include "ctl/commands.h"
 #include "ctl/options.h"
+#include "ctl/radio.h"
 
 #include <cstdio>
 
@@ -23,8 +24,7 @@ int main(int argc, char** argv) {
     case ctl::Command::read:
     case ctl::Command::write:
     case ctl::Command::verify:
-        std::fprintf(stderr, "qm57ctl: the radio commands are not available in this build\n");
-        return ctl::exitUsage;
+        return ctl::runRadioCommand(o, stdin, stdout, stderr);
     default: return ctl::runFileCommand(o, stdout, stderr);
     }
 }
