@@ -11,6 +11,8 @@ void Progress::begin(const char* what) {
     what_ = what;
     prompting_ = timedOut_ = blocksStarted_ = barShown_ = false;
     lastTenth_ = -1;
+    roundBlock_ = refused_ = -1;
+    rounds_ = 0;
 }
 
 void Progress::end() {
@@ -35,8 +37,11 @@ void Progress::prompt(core::TransferPrompt p) {
     }
 }
 
-void Progress::blocksBegin(int) {
+void Progress::blocksBegin(int first) {
     prompting_ = false;
+    if (first == roundBlock_) ++rounds_;
+    else roundBlock_ = first, rounds_ = 1;
+    if (rounds_ > maxRefusals) refused_ = first;
     if (!blocksStarted_) blocksAt_ = Clock::now();
     blocksStarted_ = true;
 }
@@ -65,7 +70,7 @@ void Progress::progress(int block, int blocks) {
 }
 
 bool Progress::cancelRequested() {
-    if (platform::stopRequested()) return true;
+    if (platform::stopRequested() || refused_ >= 0) return true;
     if (prompting_ && Clock::now() - promptAt_ >= std::chrono::seconds(waitSeconds_)) {
         timedOut_ = true;
         return true;

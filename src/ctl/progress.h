@@ -10,6 +10,10 @@
 
 namespace ctl {
 
+// How many rounds a write gives a block the radio refuses (NAK) before it
+// ends; the protocol alone would go on for ever.
+constexpr int maxRefusals = 10;
+
 class Progress : public core::TransferObserver {
 public:
     // err: where progress goes; terminal: whether it is one; quiet: only
@@ -30,6 +34,8 @@ public:
 
     // Why a transfer was cancelled.
     bool timedOut() const { return timedOut_; }
+    // The block the radio refused again and again (NAK), or -1.
+    int refusedBlock() const { return refused_; }
     // Blocks began arriving at the radio (a write may have changed it).
     bool blocksStarted() const { return blocksStarted_; }
 
@@ -43,6 +49,7 @@ private:
     Clock::time_point start_ = Clock::now(), blocksAt_{}, promptAt_{};
     bool prompting_ = false, timedOut_ = false, blocksStarted_ = false, barShown_ = false;
     int lastTenth_ = -1;
+    int roundBlock_ = -1, rounds_ = 0, refused_ = -1;
 };
 
 } // namespace ctl

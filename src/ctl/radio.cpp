@@ -102,7 +102,10 @@ private:
     bool ended(core::TransferEnd end, unsigned errBits, bool writing) {
         if (end == core::TransferEnd::Done) return true;
         if (end == core::TransferEnd::Cancelled) {
-            if (watch_.timedOut())
+            if (watch_.refusedBlock() >= 0)
+                fault_ = "the radio refused block " + std::to_string(watch_.refusedBlock()) + " " +
+                         std::to_string(maxRefusals) + " times (NAK)";
+            else if (watch_.timedOut())
                 fault_ = "the radio did not answer within " + std::to_string(o_.waitSeconds) + " seconds";
             else fault_ = std::string("stopped by ") + platform::stopSignalName();
         } else {
