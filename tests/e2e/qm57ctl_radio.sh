@@ -1,8 +1,9 @@
 #!/bin/bash
-# qm57ctl against radiosim on a pseudo-terminal: read, write with its backup
-# and read-back, verify finding a difference, and the faults (NAK, bad checksum, silence, a cut lead, a
-# busy port, no permission, a stop signal): each ends with status 3 and
-# its message, leaves no file and the port's settings as they were.
+# qm57ctl against radiosim on a pseudo-terminal: read, write with its
+# backup and read-back, verify finding a difference, and the faults (NAK,
+# bad checksum, silence, a cut lead, a busy port, no permission, a stop
+# signal): each ends with status 3 and its message, leaves no file and the
+# port's settings as they were.
 set -u
 BUILD=$1
 CTL=$BUILD/qm57ctl
@@ -103,7 +104,7 @@ fault() {   # what message sim-options...
     start_sim "$DATA/defaultv.zr5" "$@"
     local before; before=$(stty -g -F "$WORK/com1")
     rm -f faulty.ZR5
-    ctl read faulty
+    ctl --wait 5 read faulty
     status_is 3 $? "$what"
     has err "$message"
     check test ! -e faulty.ZR5
@@ -113,7 +114,8 @@ fault() {   # what message sim-options...
     stop_sim
 }
 fault "bad checksum" "qm57ctl: Upload Error (ten damaged or unanswered blocks in a row)" --bad-checksum 5:12
-fault "silence" "qm57ctl: Upload Error (ten damaged or unanswered blocks in a row)" --silent-at 5
+# A radio that falls silent sends the read back to the power-on prompt.
+fault "silence" "qm57ctl: the radio did not answer within 5 seconds" --silent-at 5
 fault "cut lead" "qm57ctl: Check that lead is connected to $WORK/com1" --cut-at 5
 has err "the radio was only read and is unchanged"
 
@@ -137,7 +139,7 @@ holder=$!
 sleep 0.2
 ctl read faulty
 status_is 3 $? "busy port"
-has err "qm57ctl: Problem with COM port: $WORK/com1: in use by another program"
+has err "qm57ctl: Problem with COM port: $WORK/com1: in use by another program (by flock, process $holder)"
 check test ! -e faulty.ZR5
 kill $holder; wait $holder 2>/dev/null
 if [ "$(id -u)" = 0 ]; then
