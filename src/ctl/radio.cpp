@@ -59,13 +59,34 @@ std::string reasonOf(core::TransferEnd end, unsigned errBits) {
     }
 }
 
+// The serial line, cut short by a stop signal: the protocol polls for a
+// cancel only where it waits long, so every byte on the line looks as well.
+class StoppableLine : public core::LinkLine {
+public:
+    explicit StoppableLine(core::LinkLine& line) : line_(line) {}
+    bool put(uint8_t b) override { return !platform::stopRequested() && line_.put(b); }
+    core::LineRead get(uint8_t* b, unsigned* err, int ms) override {
+        if (platform::stopRequested()) {
+            *b = 0;
+            *err = core::ErrTimeOut;
+            return core::LineRead::Error;
+        }
+        return line_.get(b, err, ms);
+    }
+    bool lost() const override { return platform::stopRequested() || line_.lost(); }
+    int fd() const override { return line_.fd(); }
+
+private:
+    core::LinkLine& line_;
+};
+
 // One command's hold on the radio: the line, the clock, the observer.
 class Session {
 public:
-    Session(const Options& o, FILE* err, Progress& watch) : o_(o), err_(err), watch_(watch), clock_(0) {}
+    Session(const Options& o, Progress& watch) : o_(o), watch_(watch), clock_(0) {}
     ~Session() { line_.close(); }
 
-    // Opens the line; false after saying why.
+    // Opens the line; false with fault() set.
     bool open() {
         core::LineOpen r = o_.device.empty() ? line_.open(o_.port) : line_.openPath(o_.device);
         if (r == core::LineOpen::Opened) return true;
@@ -81,14 +102,14 @@ public:
     // A transfer; false with fault() set when it did not end Done.
     bool upload(const char* what, Image& image) {
         watch_.begin(what);
-        core::Link link(line_, clock_, watch_);
+        core::Link link(stoppable_, clock_, watch_);
         core::TransferEnd end = core::upload(link, image);
         watch_.end();
         return ended(end, link.errorBits(), false);
     }
     bool download(const Image& image, bool manufacturer, core::Band band) {
         watch_.begin("writing");
-        core::Link link(line_, clock_, watch_);
+        core::Link link(stoppable_, clock_, watch_);
         core::TransferEnd end = core::download(link, image, manufacturer, band);
         watch_.end();
         return ended(end, link.errorBits(), true);
@@ -101,13 +122,14 @@ public:
 private:
     bool ended(core::TransferEnd end, unsigned errBits, bool writing) {
         if (end == core::TransferEnd::Done) return true;
-        if (end == core::TransferEnd::Cancelled) {
+        if (platform::stopRequested()) {
+            fault_ = std::string("stopped by ") + platform::stopSignalName();
+        } else if (end == core::TransferEnd::Cancelled) {
             if (watch_.refusedBlock() >= 0)
                 fault_ = "the radio refused block " + std::to_string(watch_.refusedBlock()) + " " +
                          std::to_string(maxRefusals) + " times (NAK)";
-            else if (watch_.timedOut())
+            else
                 fault_ = "the radio did not answer within " + std::to_string(o_.waitSeconds) + " seconds";
-            else fault_ = std::string("stopped by ") + platform::stopSignalName();
         } else {
             std::string text = trimLines(core::endText(end, o_.port, errBits));
             if (!o_.device.empty() && end == core::TransferEnd::LeadCut)
@@ -124,10 +146,10 @@ private:
     }
 
     const Options& o_;
-    FILE* err_;
     Progress& watch_;
     core::MachineClock clock_;
     core::SerialLine line_;
+    StoppableLine stoppable_{line_};
     std::string fault_, state_;
 };
 
@@ -246,7 +268,7 @@ bool loadPlan(const Options& o, Plan& plan, FILE* err) {
 // One radio of a write: backup, band check, write, read-back. The result
 // is an exit status; *summary tells the radio's line of a fleet run.
 int writeOne(const Options& o, const Plan& plan, Progress& watch, FILE* err, std::string* summary) {
-    Session s(o, err, watch);
+    Session s(o, watch);
     if (!s.open()) {
         *summary = s.fault();
         std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
@@ -337,7 +359,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = exitFile;
             break;
         }
-        Session s(o, err, watch);
+        Session s(o, watch);
         Image image;
         if (!s.open()) {
             std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
@@ -365,7 +387,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = exitFile;
             break;
         }
-        Session s(o, err, watch);
+        Session s(o, watch);
         Image image;
         if (!s.open()) {
             std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());

@@ -171,6 +171,21 @@ check test ! -e stopped.ZR5
 check test "$(stty -g -F "$WORK/com1")" = "$before"
 stop_sim
 
+# Ctrl-C in the middle of a write.
+cp "$DATA/defaultv.zr5" radio.zr5
+start_sim radio.zr5 --pace
+before=$(stty -g -F "$WORK/com1")
+"$CTL" --device "$WORK/com1" --no-backup --force --no-verify write plan >out 2>err &
+pid=$!
+for _ in $(seq 600); do grep -q "writing: 20%" err && break; sleep 0.05; done
+kill -INT $pid
+wait $pid
+status_is 3 $? "SIGINT"
+has err "qm57ctl: stopped by SIGINT"
+has err "qm57ctl: the radio may hold part of the new data: write it again before it is used"
+check test "$(stty -g -F "$WORK/com1")" = "$before"
+stop_sim
+
 # The trace: every byte with its direction and step.
 start_sim "$DATA/defaultv.zr5" --state waiting
 ctl --trace trace.txt read traced
