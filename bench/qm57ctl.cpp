@@ -78,13 +78,16 @@ void report(const char* what, const Run& r, double bound) {
                 r.wallMs / bound, 100.0 * r.cpuMs / r.wallMs, r.status);
 }
 
-// From the start of the program to its first byte on a line of our own.
+// From the start of the program to its first byte on a line of our own:
+// a write without backup to a UHF radio begins with its direct start byte.
+// (A read begins with the protocol's 200 ms of listening to the line.)
 double firstByteMs() {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
     std::string slave = ptsname(master);
     auto t0 = Clock::now();
-    pid_t pid = spawn({build + "/qm57ctl", "--device", slave, "--quiet", "--wait", "1", "read", "/tmp/qm57-bench-none"});
+    pid_t pid = spawn({build + "/qm57ctl", "--device", slave, "--quiet", "--wait", "1", "--no-backup", "--force",
+                       "--no-verify", "write", build + "/data/defaultu.zr5"});
     pollfd p{master, POLLIN, 0};
     double ms = -1;
     if (poll(&p, 1, 5000) == 1 && (p.revents & POLLIN)) {

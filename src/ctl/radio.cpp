@@ -7,17 +7,20 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/stopsignals.h"
+#include "platform/timerslack.h"
 #include "platform/ttyprompt.h"
 #include "radio/files.h"
 
 #include <sodium.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace ctl {
 
@@ -80,10 +83,28 @@ private:
     core::LinkLine& line_;
 };
 
+// The machine's clock for a program that keeps a core busy only for a
+// moment: the short pauses between bytes are slept, and only the last
+// stretch, which a sleep could overshoot, is spun (the radio needs the
+// whole pause, and every late end adds up over 7000 bytes).
+class SleepingClock : public core::MachineClock {
+public:
+    SleepingClock() : core::MachineClock(0) {}
+    void delay(long ms) override {
+        if (ms <= 0) return;
+        using C = std::chrono::steady_clock;
+        const auto end = C::now() + std::chrono::milliseconds(ms);
+        constexpr auto spin = std::chrono::microseconds(80);
+        std::this_thread::sleep_until(end - spin);
+        while (C::now() < end) {
+        }
+    }
+};
+
 // One command's hold on the radio: the line, the clock, the observer.
 class Session {
 public:
-    Session(const Options& o, Progress& watch) : o_(o), watch_(watch), clock_(0) {}
+    Session(const Options& o, Progress& watch) : o_(o), watch_(watch) {}
     ~Session() { line_.close(); }
 
     // Opens the line; false with fault() set.
@@ -147,7 +168,7 @@ private:
 
     const Options& o_;
     Progress& watch_;
-    core::MachineClock clock_;
+    SleepingClock clock_;
     core::SerialLine line_;
     StoppableLine stoppable_{line_};
     std::string fault_, state_;
@@ -346,6 +367,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         privilege = 1;
     }
     platform::catchStopSignals();
+    platform::preciseSleeps();
     std::string trace;
     Progress watch(err, platform::isTerminal(fileno(err)), o.quiet, o.waitSeconds, o.trace.empty() ? nullptr : &trace);
     int status = exitDone;
