@@ -111,11 +111,14 @@ public:
     bool open() {
         core::LineOpen r = o_.device.empty() ? line_.open(o_.port) : line_.openPath(o_.device);
         if (r == core::LineOpen::Opened) return true;
-        // "Problem with COM port: COM1: /dev/ttyS0: in use by another program"
-        const std::string& why = line_.problem();
+        // The notice's lines in one: "Problem with COM port: COM1:
+        // /dev/ttyS0: in use by another program (by NAME, process PID)".
+        std::string why = line_.problem();
         std::size_t nl = why.find('\n');
-        fault_ = core::endText(core::TransferEnd::PortProblem) + ": " +
-                 (nl == std::string::npos ? why : why.substr(0, nl) + ": " + why.substr(nl + 1));
+        if (nl != std::string::npos) why.replace(nl, 1, ": ");
+        for (char& c : why)
+            if (c == '\n') c = ' ';
+        fault_ = core::endText(core::TransferEnd::PortProblem) + ": " + why;
         return false;
     }
     void close() { line_.close(); }
@@ -362,7 +365,8 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
     std::string problems;
     platform::loadSettings(&problems);
     if (!problems.empty()) std::fputs(problems.c_str(), err);
-    if (o.manufacturer) {
+    // The privilege changes only what a write sends.
+    if (o.manufacturer && o.command == Command::write) {
         if (!askManufacturer(err)) return exitUsage;
         privilege = 1;
     }

@@ -26,7 +26,8 @@ int64_t nowMs() {
 }
 
 // Who holds the lock on an open device, from the kernel's table of locks:
-// " (by NAME, process PID)", or "" when it cannot be told.
+// a line of its own, "\n(by NAME, process PID)", or "" when it cannot be
+// told.
 std::string lockHolder(int fd) {
     struct stat st{};
     if (::fstat(fd, &st) != 0) return "";
@@ -54,7 +55,7 @@ std::string lockHolder(int fd) {
         std::fclose(comm);
         while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
     }
-    return " (by " + (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid) + ")";
+    return "\n(by " + (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid) + ")";
 }
 
 // The sentence a user can act on for a device that would not open.

@@ -125,7 +125,7 @@ TEST_F(Pty, SecondOpenIsRefusedAsBusyUntilTheFirstCloses) {
     // very process.
     std::string comm;
     std::getline(std::ifstream("/proc/self/comm"), comm);
-    EXPECT_EQ(second.problem(), "in use by another program (by " + comm + ", process " + std::to_string(getpid()) + ")");
+    EXPECT_EQ(second.problem(), "in use by another program\n(by " + comm + ", process " + std::to_string(getpid()) + ")");
     first.close();
     EXPECT_EQ(second.open(slave), 1) << second.problem();
 }
