@@ -12,6 +12,7 @@
 #include "radio/simradio.h"
 #include "tui/eq.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -100,5 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     useLine(nullptr);
     useClock(nullptr);
     zEQ.flush(ALL_EVENTS);
+
+    // The protocol alone, with nobody watching: it ends by itself, and an
+    // upload changes the image only when it is done.
+    FuzzLine again(data + 1, size - 1, console);
+    core::NullObserver nobody;
+    core::Link link(again, clock, nobody);
+    if (data[0] & 1) {
+        core::download(link, eepromData, privilege == 1, hardware.band ? core::Band::UHF : core::Band::VHF);
+    } else {
+        static unsigned char image[imageSize];
+        std::memset(image, 0x5A, imageSize);
+        if (core::upload(link, image) != core::TransferEnd::Done)
+            fuzz::require(std::all_of(image, image + imageSize, [](unsigned char c) { return c == 0x5A; }));
+    }
     return 0;
 }
