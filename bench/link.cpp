@@ -13,6 +13,8 @@
 #include "radio/link.h"
 #include "core/personality.h"
 
+#include "protocol_time.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,7 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double T = 11.0 / 9.6;   // ms per byte at 9600 bit/s, 8N2
 
 // The serial port, noting the time of the last byte in either direction.
 struct TimedLine : core::LinkLine {
@@ -79,33 +80,6 @@ double cpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-// Times of the protocol, in ms.
-double sent(int n) { return n * (T + 2); }   // bytes sent one by one, each echoed, then 2 ms
-double uploadBound() {
-    // flushInput, the start byte, then per block: the frame from the
-    // radio, the 55 ms pause and the answer byte (the radio starts the
-    // next frame when the answer is in; the 2 ms pause overlaps it).
-    return 200 + T + 57 * (132 * T + 55 + T);
-}
-double blockLoop(int from) {
-    // 55 ms before the loop, then per block 55 ms, 131 bytes, 55 ms and
-    // the checksum; the radio's answer comes within the checksum's 2 ms.
-    return 55 + (57 - from) * (55 + sent(131) + 55 + sent(1));
-}
-double downloadUhfBound() {
-    // 0x60, 110 ms, block 0 and its checksum after 55 ms, then the loop.
-    return sent(1) + 110 + sent(131) + 55 + sent(1) + blockLoop(1);
-}
-double downloadVhfBound() {
-    double t = sent(1);                        // 0x38, answered at once
-    t += 50 + sent(1) + 1800;                  // 0x30, then 1.8 s
-    t += 100 + sent(4) + 3 * 20 + 131 * T + 55; // request, the block back, 55 ms
-    t += 200 + sent(131) + 130 * 20 + 50 + sent(1);   // the rewrite
-    t += 200 + sent(3) + 2 * 20;               // restart
-    t += 50 + sent(1) + 1500 + sent(1);        // 0x20, 1.5 s, 0x60
-    return t + blockLoop(0);
 }
 
 struct Result {

@@ -11,7 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 
@@ -22,6 +25,39 @@ namespace {
 int64_t nowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Who holds the lock on an open device, from the kernel's table of locks:
+// a line of its own, "\n(by NAME, process PID)", or "" when it cannot be
+// told.
+std::string lockHolder(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return "";
+    char want[64];
+    std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  (unsigned long long)st.st_ino);
+    FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks) return "";
+    char line[256];
+    long pid = -1;
+    while (pid < 0 && std::fgets(line, sizeof line, locks)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:19:5 0 EOF"
+        char kind[16], mode[16], access[16], where[64];
+        long p;
+        if (std::sscanf(line, "%*s %15s %15s %15s %ld %63s", kind, mode, access, &p, where) == 5 &&
+            std::strcmp(kind, "FLOCK") == 0 && std::strcmp(where, want) == 0)
+            pid = p;
+    }
+    std::fclose(locks);
+    if (pid <= 0) return "";
+    std::string name;
+    if (FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "re")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, comm)) name = buf;
+        std::fclose(comm);
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    }
+    return "\n(by " + (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid) + ")";
 }
 
 // The sentence a user can act on for a device that would not open.
@@ -72,7 +108,9 @@ int SerialPort::open(const std::string& path) {
     }
     // Another copy of the program (or anything else that locks) has it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        problem_ = openProblem(errno, path);
+        int err = errno;
+        problem_ = openProblem(err, path);
+        if (err == EWOULDBLOCK) problem_ += lockHolder(fd);
         ::close(fd);
         return 0;
     }

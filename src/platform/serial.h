@@ -29,7 +29,8 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Opens and sets up the device. Returns 1, or 0 with the reason in
-    // problem() ("not found", "in use by another program", ...).
+    // problem() ("not found", "in use by another program" with a line
+    // naming the program that holds it, ...).
     int open(const std::string& path);
     // Restores the device's previous settings and closes it.
     void close();

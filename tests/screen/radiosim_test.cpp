@@ -127,6 +127,9 @@ TEST_F(RadioSim, APortInUseGivesTheComPortNotice) {
     start({"--state", "waiting"});
     platform::SerialPort other;
     ASSERT_EQ(other.open(dir + "/com2"), 1);
+    // The holder, this very process, is named on a line of its own.
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
     // Both commands: the notice at row 8, column 20, and nothing sent.
     for (bool up : {true, false}) {
         SCOPED_TRACE(up ? "upload" : "download");
@@ -134,7 +137,8 @@ TEST_F(RadioSim, APortInUseGivesTheComPortNotice) {
         bool shown = false;
         console.then([&] {
             shown = console.ch(8, 20) == 0xDA && console.text(9, 22, 21) == "Problem with COM port" &&
-                    console.contains("COM2: " + dir + "/com2") && console.contains("in use by another program");
+                    console.contains("COM2: " + dir + "/com2") && console.contains("in use by another program") &&
+                    console.contains("(by " + comm + ", process " + std::to_string(getpid()) + ")");
         });
         console.key(platform::keys::Enter);
         if (up) EXPECT_EQ(upload(), UploadResult::NotRead);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -119,7 +121,11 @@ TEST_F(Pty, SecondOpenIsRefusedAsBusyUntilTheFirstCloses) {
     SerialPort first, second;
     ASSERT_EQ(first.open(slave), 1);
     EXPECT_EQ(second.open(slave), 0);
-    EXPECT_EQ(second.problem(), "in use by another program");
+    // The holder is named from the kernel's table of locks: here, this
+    // very process.
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    EXPECT_EQ(second.problem(), "in use by another program\n(by " + comm + ", process " + std::to_string(getpid()) + ")");
     first.close();
     EXPECT_EQ(second.open(slave), 1) << second.problem();
 }

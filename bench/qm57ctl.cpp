@@ -1,0 +1,129 @@
+// qm57ctl against radiosim at the real line rate (--pace): the wall time of
+// a read and of a write (the program started until it ended) as a ratio to
+// the least time the protocol needs, the CPU the program used meanwhile,
+// and the time from its start to its first byte on the line.
+//
+//   bench_qm57ctl [rounds]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "protocol_time.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string build = QM57_BUILD_DIR;
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+pid_t startSim(const std::string& link, std::vector<std::string> options) {
+    std::vector<std::string> args = {build + "/radiosim", "--link", link, "--pace"};
+    args.insert(args.end(), options.begin(), options.end());
+    pid_t pid = spawn(args);
+    for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) usleep(10000);
+    return pid;
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+struct Run {
+    double wallMs, cpuMs;
+    int status;
+};
+
+// qm57ctl with these arguments, timed from its start to its end.
+Run ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), build + "/qm57ctl");
+    auto t0 = Clock::now();
+    pid_t pid = spawn(args);
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    return {wall, cpu, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void report(const char* what, const Run& r, double bound) {
+    std::printf("%-28s %7.0f ms  bound %7.0f ms  ratio %.3f  CPU %4.1f%%  status %d\n", what, r.wallMs, bound,
+                r.wallMs / bound, 100.0 * r.cpuMs / r.wallMs, r.status);
+}
+
+// From the start of the program to its first byte on a line of our own:
+// a write without backup to a UHF radio begins with its direct start byte.
+// (A read begins with the protocol's 200 ms of listening to the line.)
+double firstByteMs() {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    std::string slave = ptsname(master);
+    auto t0 = Clock::now();
+    pid_t pid = spawn({build + "/qm57ctl", "--device", slave, "--quiet", "--wait", "1", "--no-backup", "--force",
+                       "--no-verify", "write", build + "/data/defaultu.zr5"});
+    pollfd p{master, POLLIN, 0};
+    double ms = -1;
+    if (poll(&p, 1, 5000) == 1 && (p.revents & POLLIN)) {
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        char b;
+        (void)!read(master, &b, 1);
+    }
+    stop(pid);
+    close(master);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
+    char tmpl[] = "/tmp/qm57-bench-ctl-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    std::string dir = tmpl, link = dir + "/com1";
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("start to the first byte on the line: %.1f ms\n", firstByteMs());
+
+        pid_t sim = startSim(link, {"--state", "waiting", "--image", build + "/data/defaultv.zr5"});
+        Run up = ctl({"--device", link, "--quiet", "--force", "read", dir + "/read.zr5"});
+        stop(sim);
+        report("read", up, uploadBound());
+
+        for (int band : {1, 0}) {
+            std::string image = build + (band ? "/data/defaultu.zr5" : "/data/defaultv.zr5");
+            sim = startSim(link, {"--state", band ? "waiting" : "idle", "--image", image, "--save", dir + "/radio.zr5"});
+            Run down = ctl({"--device", link, "--quiet", "--no-backup", "--force", "--no-verify", "write", image});
+            stop(sim);
+            report(band ? "write UHF (direct start)" : "write VHF (auxiliary)", down,
+                   band ? downloadUhfBound() : downloadVhfBound());
+        }
+    }
+    std::string rm = "rm -rf '" + dir + "'";
+    return std::system(rm.c_str()) == 0 ? 0 : 1;
+}

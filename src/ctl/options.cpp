@@ -1,0 +1,159 @@
+#include "ctl/options.h"
+#include "core/personality.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace ctl {
+
+namespace {
+
+struct Name {
+    const char* word;
+    Command command;
+    int files;        // files the command takes
+    bool output;      // -o allowed
+};
+
+const Name commandNames[] = {
+    {"read", Command::read, 1, false},       {"write", Command::write, 1, false},
+    {"verify", Command::verify, 1, false},   {"show", Command::show, 1, false},
+    {"info", Command::info, 1, false},       {"export", Command::exportCsv, 1, true},
+    {"import", Command::importCsv, 2, true}, {"diff", Command::diff, 2, false},
+};
+
+bool number(const char* s, long lo, long hi, long* out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (*end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+const char* usageText() {
+    return "Usage: qm57ctl [options] COMMAND FILE...\n"
+           "\n"
+           "Commands (FILE is a data file; a name without \".\" gets \".ZR5\"):\n"
+           "  read FILE             read the radio into FILE\n"
+           "  write FILE            write FILE to the radio (backup first, verify after)\n"
+           "  write --repeat FILE   write FILE to one radio after another\n"
+           "  verify FILE           compare the radio with FILE\n"
+           "  show FILE             the printed report of FILE on standard output\n"
+           "  info FILE             serial number, band, groups and the like\n"
+           "  export FILE [-o OUT]  the channels as CSV\n"
+           "  import FILE IN.csv [-o OUT]\n"
+           "                        apply a CSV of channels to FILE (or write OUT)\n"
+           "  diff A B              the differences between two data files\n"
+           "\n"
+           "Options:\n"
+           "  --port N          the radio on COMn of qm57.ini (default 1)\n"
+           "  --device PATH     the radio on this serial device\n"
+           "  --manufacturer    manufacturer privilege (the password is asked)\n"
+           "  --trace FILE      log every byte on the line\n"
+           "  --wait SECONDS    how long to wait for the radio to be switched on (60)\n"
+           "  --force           overwrite FILE (read), write a file of the other band\n"
+           "  --no-backup       write without reading the radio first\n"
+           "  --no-verify       write without reading the radio back\n"
+           "  --pages           show: keep the form feeds between pages\n"
+           "  -o FILE           export, import: where the result goes\n"
+           "  --quiet           no progress, only faults\n"
+           "  --help            this text\n"
+           "  --version         the program's version\n"
+           "\n"
+           "Exit status: 0 done, 1 differences, 2 usage or bad input, 3 radio or line\n"
+           "error, 4 file error.\n";
+}
+
+Parsed parseOptions(int argc, char** argv) {
+    Parsed p;
+    Options& o = p.options;
+    const Name* cmd = nullptr;
+    bool onlyFiles = false;
+    auto fail = [&](const std::string& why) {
+        p.ok = false;
+        p.error = why;
+        return p;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        auto value = [&](const char* opt) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)opt;
+            return argv[++i];
+        };
+        if (onlyFiles || a[0] != '-' || a[1] == 0) {
+            if (!cmd) {
+                for (const Name& n : commandNames)
+                    if (std::strcmp(a, n.word) == 0) cmd = &n;
+                if (!cmd) return fail(std::string("unknown command '") + a + "'");
+                o.command = cmd->command;
+            } else {
+                o.files.push_back(a);
+            }
+            continue;
+        }
+        std::string opt = a;
+        std::string inlineValue;
+        bool hasInline = false;
+        if (opt.compare(0, 2, "--") == 0) {
+            std::size_t eq = opt.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = opt.substr(eq + 1);
+                opt.erase(eq);
+                hasInline = true;
+            }
+        }
+        auto arg = [&]() -> const char* { return hasInline ? inlineValue.c_str() : value(a); };
+        long v;
+        if (opt == "--") onlyFiles = true;
+        else if (opt == "--help" || opt == "-h") o.help = true;
+        else if (opt == "--version") o.version = true;
+        else if (opt == "--quiet" || opt == "-q") o.quiet = true;
+        else if (opt == "--force" || opt == "-f") o.force = true;
+        else if (opt == "--no-backup") o.noBackup = true;
+        else if (opt == "--no-verify") o.noVerify = true;
+        else if (opt == "--repeat") o.repeat = true;
+        else if (opt == "--pages") o.pages = true;
+        else if (opt == "--manufacturer" || opt == "-m") o.manufacturer = true;
+        else if (opt == "--port") {
+            if (!number(arg(), 1, 4, &v)) return fail("--port takes a COM port number from 1 to 4");
+            o.port = int(v - 1);
+            o.portGiven = true;
+        } else if (opt == "--device") {
+            const char* d = arg();
+            if (!d || !*d) return fail("--device takes the path of a serial device");
+            o.device = d;
+        } else if (opt == "--trace") {
+            const char* t = arg();
+            if (!t || !*t) return fail("--trace takes a file name");
+            o.trace = t;
+        } else if (opt == "--wait") {
+            if (!number(arg(), 1, 3600, &v)) return fail("--wait takes a number of seconds from 1 to 3600");
+            o.waitSeconds = int(v);
+        } else if (opt == "-o" || opt == "--output") {
+            const char* f = arg();
+            if (!f || !*f) return fail("-o takes a file name");
+            o.output = f;
+        } else {
+            return fail("unknown option '" + std::string(a) + "'");
+        }
+    }
+    if (o.help || o.version) {
+        p.ok = true;
+        return p;
+    }
+    if (!cmd) return fail("no command given");
+    if (int(o.files.size()) != cmd->files)
+        return fail(std::string(cmd->word) + " takes " + (cmd->files == 1 ? "one file" : "two files"));
+    if (!o.output.empty() && !cmd->output) return fail(std::string("-o does not go with ") + cmd->word);
+    if (o.repeat && o.command != Command::write) return fail("--repeat goes with write only");
+    if (o.portGiven && !o.device.empty()) return fail("--port and --device name two lines; give one");
+    if (o.pages && o.command != Command::show) return fail("--pages goes with show only");
+    p.ok = true;
+    return p;
+}
+
+} // namespace ctl

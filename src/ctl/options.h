@@ -1,0 +1,51 @@
+// The command line of qm57ctl: a command, its files and the options.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ctl {
+
+// Exit statuses.
+enum Exit : int {
+    exitDone = 0,
+    exitDiffer = 1,   // verify or diff found differences
+    exitUsage = 2,    // bad command line or bad input
+    exitRadio = 3,    // the radio or the line failed
+    exitFile = 4,     // a file could not be read or written
+};
+
+enum class Command { none, read, write, verify, show, info, exportCsv, importCsv, diff };
+
+struct Options {
+    Command command = Command::none;
+    std::vector<std::string> files;
+    std::string output;       // -o
+    int port = 0;             // --port N, 0 for COM1
+    bool portGiven = false;
+    std::string device;       // --device PATH
+    std::string trace;        // --trace FILE
+    int waitSeconds = 60;     // --wait
+    bool manufacturer = false;
+    bool quiet = false;
+    bool force = false;
+    bool noBackup = false;
+    bool noVerify = false;
+    bool repeat = false;
+    bool pages = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct Parsed {
+    bool ok = false;
+    std::string error;   // why not, for the user
+    Options options;
+};
+
+Parsed parseOptions(int argc, char** argv);
+
+// The usage text of --help.
+const char* usageText();
+constexpr const char* programVersion = "1.20";
+
+} // namespace ctl

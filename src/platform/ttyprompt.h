@@ -1,0 +1,24 @@
+// A secret asked for on the controlling terminal, never echoed.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+enum class SecretRead {
+    Read,        // a line was typed; buf holds it without its line end
+    NoTerminal,  // the process has no controlling terminal
+    Cancelled,   // Ctrl-C or Ctrl-D at the prompt, or a read failed
+    TooLong,     // more than size - 1 characters (the rest is read and dropped)
+};
+
+// Makes the process non-dumpable (no core file, no ptrace by others), then
+// writes prompt to /dev/tty and reads one line from it with echo and the
+// signal keys off, restoring the terminal's modes before it returns; the
+// signals that end a program wait until then. Whatever was typed past
+// what buf holds is discarded; the caller clears buf once it is checked.
+SecretRead readSecret(const char* prompt, char* buf, std::size_t size, std::size_t* len);
+
+// True when fd is a terminal.
+bool isTerminal(int fd);
+
+} // namespace platform

@@ -1,0 +1,64 @@
+// The command line of qm57ctl: what it takes and what it refuses.
+#include "ctl/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ctl::Parsed parse(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("qm57ctl")};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return ctl::parseOptions(int(argv.size() - 1), argv.data());
+}
+
+} // namespace
+
+TEST(CtlOptions, Accepted) {
+    ctl::Parsed p = parse({"--port", "3", "--wait=20", "write", "--repeat", "--no-backup", "fleet", "--quiet"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.command, ctl::Command::write);
+    EXPECT_EQ(p.options.port, 2);
+    EXPECT_EQ(p.options.waitSeconds, 20);
+    EXPECT_TRUE(p.options.repeat && p.options.noBackup && p.options.quiet);
+    EXPECT_EQ(p.options.files, std::vector<std::string>{"fleet"});
+
+    p = parse({"import", "plan", "in.csv", "-o", "new"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.output, "new");
+    p = parse({"--device", "/dev/ttyUSB0", "read", "--", "-odd-name"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.files, std::vector<std::string>{"-odd-name"});
+    EXPECT_TRUE(parse({"--help"}).ok);
+    EXPECT_TRUE(parse({"--version"}).ok);
+}
+
+TEST(CtlOptions, Refused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"flash", "x"}, "unknown command 'flash'"},
+        {{"read"}, "read takes one file"},
+        {{"diff", "a"}, "diff takes two files"},
+        {{"show", "a", "b"}, "show takes one file"},
+        {{"--port", "5", "read", "a"}, "--port takes a COM port number from 1 to 4"},
+        {{"--port"}, "--port takes a COM port number from 1 to 4"},
+        {{"--wait", "0", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
+        {{"--wait", "ten", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
+        {{"read", "a", "-o", "b"}, "-o does not go with read"},
+        {{"verify", "--repeat", "a"}, "--repeat goes with write only"},
+        {{"--port", "1", "--device", "/dev/ttyS0", "read", "a"}, "--port and --device name two lines; give one"},
+        {{"info", "--pages", "a"}, "--pages goes with show only"},
+        {{"--password=x", "read", "a"}, "unknown option '--password=x'"},
+    };
+    for (auto& c : cases) {
+        ctl::Parsed p = parse(c.args);
+        EXPECT_FALSE(p.ok) << c.error;
+        EXPECT_EQ(p.error, c.error);
+    }
+}

@@ -1,0 +1,88 @@
+// Progress of a transfer on standard error: a line per tenth when it is no
+// terminal, a bar with percent and time left on one; the trace; a block
+// the radio keeps refusing ends the write.
+#include "ctl/progress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string drain(FILE* f) {
+    std::string s;
+    std::rewind(f);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+} // namespace
+
+TEST(CtlProgress, ALinePerTenthWhenNotATerminal) {
+    FILE* err = std::tmpfile();
+    ctl::Progress p(err, false, false, 60, nullptr);
+    p.begin("reading");
+    p.blocksBegin(0);
+    for (int k = 0; k < 57; ++k) p.progress(k, 57);
+    p.end();
+    std::string expect;
+    for (int t = 1; t <= 10; ++t) expect += "reading: " + std::to_string(t * 10) + "%\n";
+    EXPECT_EQ(drain(err), expect);
+}
+
+TEST(CtlProgress, ABarWithPercentAndTimeLeftOnATerminal) {
+    FILE* err = std::tmpfile();
+    ctl::Progress p(err, true, false, 60, nullptr);
+    p.begin("writing");
+    p.blocksBegin(0);
+    p.progress(28, 57);
+    std::string half = drain(err);
+    EXPECT_EQ(half.substr(0, 10), "\rwriting  ");
+    EXPECT_NE(half.find("[###############...............]  50%"), std::string::npos) << half;
+    EXPECT_NE(half.find(" left "), std::string::npos) << half;
+}
+
+TEST(CtlProgress, QuietShowsOnlyThePrompt) {
+    FILE* err = std::tmpfile();
+    ctl::Progress p(err, false, true, 42, nullptr);
+    p.begin("reading");
+    p.prompt(core::TransferPrompt::PowerCycle);
+    p.prompt(core::TransferPrompt::PowerCycle);   // asked again while it waits: said once
+    p.blocksBegin(0);
+    for (int k = 0; k < 57; ++k) p.progress(k, 57);
+    EXPECT_EQ(drain(err), "Switch radio OFF, then back ON to start uploading (waiting 42 s)\n");
+}
+
+TEST(CtlProgress, TheTraceHasEveryByteWithDirectionAndStep) {
+    std::string trace;
+    ctl::Progress p(stderr, false, true, 60, &trace);
+    p.onByte(core::ByteDir::Sent, 0x70, "header");
+    p.onByte(core::ByteDir::Echo, 0x70, "header");
+    p.onByte(core::ByteDir::Received, 0x82, "frame");
+    ASSERT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3);
+    EXPECT_NE(trace.find(" sent 70 header\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" echo 70 header\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" recv 82 frame\n"), std::string::npos) << trace;
+}
+
+TEST(CtlProgress, ABlockRefusedTooOftenEndsTheWrite) {
+    ctl::Progress p(stderr, false, true, 60, nullptr);
+    p.begin("writing");
+    p.blocksBegin(0);
+    EXPECT_FALSE(p.cancelRequested());
+    for (int i = 0; i < ctl::maxRefusals; ++i) p.blocksBegin(7);   // NAK after NAK
+    EXPECT_FALSE(p.cancelRequested());
+    EXPECT_EQ(p.refusedBlock(), -1);
+    p.blocksBegin(7);
+    EXPECT_TRUE(p.cancelRequested());
+    EXPECT_EQ(p.refusedBlock(), 7);
+    // Refusals of different blocks are no reason to stop.
+    p.begin("writing");
+    for (int k = 0; k < 40; ++k) p.blocksBegin(k);
+    EXPECT_FALSE(p.cancelRequested());
+}
