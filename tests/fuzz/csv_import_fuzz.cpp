@@ -2,11 +2,10 @@
 // when it has no error, applied. A table with errors changes nothing; an
 // accepted one leaves a channel table that formats and reads back as
 // itself, and its export read back in changes nothing more.
-#include "channels/channel.h"
+#include "core/personality.h"
 #include "ctl/channel_csv.h"
 #include "ctl/datafile.h"
 #include "fuzz_support.h"
-#include "radio/radio.h"
 
 #include <cstring>
 #include <memory>
@@ -26,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!errors.empty()) {
         for (auto& e : errors) fuzz::require(e.line >= 1 && !e.reason.empty());
         auto now = std::make_unique<unsigned char[]>(imageSize), was = std::make_unique<unsigned char[]>(imageSize);
-        format(now.get());
+        personality().format(now.get());
         ctl::restore(*base);
-        format(was.get());
+        personality().format(was.get());
         fuzz::require(std::memcmp(now.get(), was.get(), imageSize) == 0);
         return 0;
     }
@@ -40,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     auto first = std::make_unique<unsigned char[]>(imageSize);
     std::memcpy(first.get(), eepromData, imageSize);
-    format(first.get());
+    personality().format(first.get());
     std::memcpy(eepromData, first.get(), imageSize);
-    extract(eepromData);
+    personality().extractImage();
     std::string table = ctl::exportChannels();
     fuzz::require(ctl::importChannels(table).empty());
     auto second = std::make_unique<unsigned char[]>(imageSize);
     std::memcpy(second.get(), first.get(), imageSize);
-    format(second.get());
+    personality().format(second.get());
     fuzz::require(std::memcmp(first.get(), second.get(), imageSize) == 0);
     return 0;
 }
