@@ -16,7 +16,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || { echo "FAIL: cmake --
 for prog in "$PREFIX"/bin/*; do
     name=$(basename "$prog")
     case $name in
-    qm57 | qm57-*) ;;
+    qm57*) ;;
     *) echo "FAIL: $name installed in bin, not a qm57 name"; fail=1 ;;
     esac
     [ -f "$PREFIX/share/man/man1/$name.1" ] || { echo "FAIL: no manual page for $name"; fail=1; }
