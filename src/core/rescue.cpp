@@ -1,6 +1,7 @@
 #include "core/rescue.h"
 
 #include "core/datafile.h"
+#include "platform/dir.h"
 #include "platform/files.h"
 
 #include <cctype>
@@ -41,9 +42,11 @@ std::string dirName(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A path as the user is told it: its directory absolute.
+// A path as the user is told it: its directory absolute (resolved where it
+// exists).
 std::string shownPath(const std::string& path) {
     std::string dir = platform::fullPath(dirName(path));
+    if (dir.empty() || dir[0] != '/') dir = platform::currentDir() + "/" + dir;
     return (dir == "/" ? "" : dir) + "/" + baseName(path);
 }
 
