@@ -152,9 +152,11 @@ void onEnding(int sig) {
 }
 
 // SIGHUP and SIGTERM: handed to the rescue hook in normal context while
-// the terminal is held and a hook is set.
+// the terminal is held and a hook is set. In the background (a job
+// stopped, or continued there) the main loop may be waiting stopped to
+// take the terminal back: those end at once.
 void onRescuable(int sig) {
-    if (!terminal.set.load() || !rescueHook.load()) endAs(sig);
+    if (!terminal.set.load() || !rescueHook.load() || !holdsForeground(terminal.modesFd)) endAs(sig);
     int saved = errno;
     if (rescueSignal.load() == 0) {
         termsSeen = sig == SIGTERM ? 1 : 0;

@@ -25,8 +25,9 @@
 // close, sigaction, raise); the list is fixed-size storage that they read
 // and never allocate.
 //
-// The rescue: SIGHUP and SIGTERM, while the program holds the terminal and
-// a rescue hook is set, do not end the process in the handler (which may
+// The rescue: SIGHUP and SIGTERM, while the program holds the terminal (in
+// the foreground) and a rescue hook is set, do not end the process in the
+// handler (which may
 // not format a file or allocate). The handler records the signal, arms a
 // watchdog (alarm) and wakes the main loop through the wake-up pipe as the
 // break key does; the terminal's input path (serviceRescue) then runs the

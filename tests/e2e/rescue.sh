@@ -128,6 +128,37 @@ if start "window closed" radio.zr5 && edit_channel1 "window closed"; then
     [ "$(md5sum < "$WORK/radio.zr5")" = "$ORIGINAL" ] || e2e_fail "[window closed] the data file changed"
 fi
 
+# --- during a transfer: its waiting serves the rescue too ------------------
+# The simulated radio never answers: the upload waits at its prompt.
+SIM=$BUILD_DIR/radiosim
+if [ -x "$SIM" ]; then
+    printf 'com1 = %s/com1\nsound = off\n' "$WORK" > "$WORK/qm57.ini"
+    chmod 644 "$WORK/qm57.ini"
+    "$SIM" --link "$WORK/com1" --image "$WORK/radio.zr5" --state off --power-on never \
+        >/dev/null 2>"$WORK/radiosim.log" &
+    sim_pid=$!
+    for _ in $(seq 100); do [ -e "$WORK/com1" ] && break; sleep 0.05; done
+    if start "transfer" radio.zr5 && edit_channel1 "transfer"; then
+        e2e_keys M-r
+        e2e_wait_for "Download" || e2e_fail "[transfer] no Radio menu"
+        e2e_keys u
+        if e2e_wait_for "Switch radio OFF, then"; then
+            kill -TERM "$pid"
+            check_ended "transfer" TERM
+            cmp -s "$WORK/radio.save.3.zr5" "$WORK/ref.zr5" ||
+                e2e_fail "[transfer] radio.save.3.zr5 does not hold the edit: $(rescue_files)"
+            [ "$(md5sum < "$WORK/radio.zr5")" = "$ORIGINAL" ] || e2e_fail "[transfer] the data file changed"
+        else
+            e2e_fail "[transfer] the upload did not wait for the radio"
+        fi
+    fi
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    rm -f "$WORK/qm57.ini"
+else
+    echo "skipping the transfer: no $SIM"
+fi
+
 # --- no data file loaded: QM57.save.ZR5 -------------------------------------
 if MISSING=1 start "no file" missing.zr5 && edit_channel1 "no file"; then
     kill -TERM "$pid"
