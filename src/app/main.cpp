@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/qm57.h"
+#include "app/rescue.h"
 #include "help/help.h"
 #include "platform/dir.h"
 #include "platform/secret.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm57: %s\n", why.c_str());
         return 2;
     }
+    installRescue();
 
     readConfig();
     readCommandLine(argc, argv);

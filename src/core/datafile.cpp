@@ -66,13 +66,32 @@ DataFileResult readDataFile(const char* name, Personality& p) {
     return DataFileResult::Read;
 }
 
-WriteResult writeDataFile(const char* name, Personality& p) {
-    platform::SafeWriter out;
-    if (!out.open(name)) return WriteResult::NotOpened;
+namespace {
+
+// Formats the personality into the file opened in `out` and puts it in place.
+bool writeInto(platform::SafeWriter& out, Personality& p) {
     p.formatImage();
     unsigned char buf[dataFileSize];
     std::memcpy(buf, p.image, imageSize);
     putSplit(buf + imageSize, p.misc.defaultSplit);
-    if (out.write(buf, sizeof buf) != sizeof buf || !out.commit()) return WriteResult::NotWritten;
-    return WriteResult::Written;
+    return out.write(buf, sizeof buf) == sizeof buf && out.commit();
+}
+
+} // namespace
+
+WriteResult writeDataFile(const char* name, Personality& p) {
+    platform::SafeWriter out;
+    if (!out.open(name)) return WriteResult::NotOpened;
+    return writeInto(out, p) ? WriteResult::Written : WriteResult::NotWritten;
+}
+
+WriteResult writeNewDataFile(const std::string& name, Personality& p, unsigned mode, int* error) {
+    platform::SafeWriter out;
+    WriteResult result = WriteResult::Written;
+    if (!out.open(name, mode, platform::Naming::AnyCase, platform::Placing::NewOnly))
+        result = out.refusal() == platform::SaveRefusal::Exists ? WriteResult::Exists : WriteResult::NotOpened;
+    else if (!writeInto(out, p))
+        result = out.refusal() == platform::SaveRefusal::Exists ? WriteResult::Exists : WriteResult::NotWritten;
+    if (error) *error = result == WriteResult::Written ? 0 : out.error();
+    return result;
 }

@@ -36,7 +36,8 @@ std::string loadMessage(Load l, const std::string& name) {
 Save saveFile(const std::string& name) {
     switch (writeDataFile(name.c_str(), personality())) {
     case WriteResult::Written: return Save::ok;
-    case WriteResult::NotOpened: return Save::notOpened;
+    case WriteResult::NotOpened:
+    case WriteResult::Exists: return Save::notOpened;
     case WriteResult::NotWritten: return Save::notWritten;
     }
     return Save::notWritten;

@@ -420,11 +420,24 @@ bool SafeWriter::makeTemp(unsigned mode) {
     return true;
 }
 
-bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming) {
+bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming, Placing how) {
     discard();
     err = 0;
     refused = SaveRefusal::None;
-    if (!resolve(naming == Naming::AnyCase ? findFile(name) : name)) return false;
+    placing = how;
+    if (placing == Placing::NewOnly) {
+        // The name as given; anything at it (a link, even a dangling one,
+        // or a file of another case) makes it taken.
+        if (name.empty() || exists(name) || (naming == Naming::AnyCase && exists(findFile(name)))) {
+            err = EEXIST;
+            refused = SaveRefusal::Exists;
+            return false;
+        }
+        target = name;
+        base = baseOf(name);
+    } else if (!resolve(naming == Naming::AnyCase ? findFile(name) : name)) {
+        return false;
+    }
     std::string dir = dirOf(target);
     dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
@@ -436,6 +449,12 @@ bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming) 
     mode_t mode = (mode_t)newMode & 0777 & ~mask;
     struct stat st;
     if (::fstatat(dirFd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (placing == Placing::NewOnly) {
+            err = EEXIST;
+            refused = SaveRefusal::Exists;
+            discard();
+            return false;
+        }
         if (!S_ISREG(st.st_mode)) {
             err = S_ISLNK(st.st_mode) ? ELOOP : EISDIR; // a directory or a device is never replaced
             refused = SaveRefusal::NotAFile;
@@ -497,21 +516,16 @@ bool SafeWriter::commit() {
         int e = errno;
         if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
     }
-    // An unnamed file gets a name of its own beside the target first: the
-    // rename below then replaces the target in one step.
-    for (int tries = 0; !err && unnamed && temp.empty(); ++tries) {
-        std::string name = tempNameFor(base);
-        std::string self = "/proc/self/fd/" + std::to_string(fd);
-        int r = ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (r != 0 && errno == ENOENT) r = ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH);
-        int e = errno;
-        if (r == 0) temp = name;
-        else if (e != EINTR && !(e == EEXIST && tries < 100) && deviceError(e, true, fileDrive) != ceRetry) err = e;
+    if (placing == Placing::NewOnly) {
+        if (!err) placeNew();
+    } else if (!err && unnamed) {
+        nameUnnamed();
     }
     int closed = ::close(fd);
     fd = -1;
     if (!err && closed != 0) err = errno;
-    while (!err && ::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) {
+    // The rename replaces the target in one step.
+    while (!err && placing == Placing::Replace && ::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) {
         int e = errno;
         if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
     }
@@ -523,6 +537,62 @@ bool SafeWriter::commit() {
     ::fsync(dirFd);
     discard();
     return true;
+}
+
+namespace {
+
+// Links the open file at `as` in the directory; the system error, 0 when it
+// is linked. An existing `as` is never replaced (EEXIST).
+int linkOpenFile(int fd, int dirFd, const std::string& as) {
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int r = ::linkat(AT_FDCWD, self.c_str(), dirFd, as.c_str(), AT_SYMLINK_FOLLOW);
+    if (r != 0 && errno == ENOENT) r = ::linkat(fd, "", dirFd, as.c_str(), AT_EMPTY_PATH);
+    return r == 0 ? 0 : errno;
+}
+
+} // namespace
+
+// An unnamed file gets a name of its own beside the target, for the rename
+// that replaces the target.
+bool SafeWriter::nameUnnamed() {
+    for (int tries = 0; !err && temp.empty(); ++tries) {
+        std::string name = tempNameFor(base);
+        int e = linkOpenFile(fd, dirFd, name);
+        if (e == 0) temp = name;
+        else if (e != EINTR && !(e == EEXIST && tries < 100) && deviceError(e, true, fileDrive) != ceRetry) err = e;
+    }
+    return !err;
+}
+
+// The new file takes the name only if nothing has it: an unnamed file is
+// linked there, a named one renamed without replacing (or, where the file
+// system cannot rename so, linked there and its temporary name removed).
+bool SafeWriter::placeNew() {
+    for (;;) {
+        int e = 0;
+        if (unnamed) {
+            e = linkOpenFile(fd, dirFd, base);
+        } else if (::renameat2(dirFd, temp.c_str(), dirFd, base.c_str(), RENAME_NOREPLACE) == 0) {
+            temp.clear();
+        } else if ((e = errno) == EINVAL || e == ENOSYS) {
+            e = ::linkat(dirFd, temp.c_str(), dirFd, base.c_str(), 0) == 0 ? 0 : errno;
+            if (e == 0) {
+                ::unlinkat(dirFd, temp.c_str(), 0);
+                temp.clear();
+            }
+        }
+        if (e == 0) return true;
+        if (e == EINTR) continue;
+        if (e == EEXIST) {
+            err = e;
+            refused = SaveRefusal::Exists;
+            return false;
+        }
+        if (deviceError(e, true, fileDrive) != ceRetry) {
+            err = e;
+            return false;
+        }
+    }
 }
 
 bool writeFileSafely(const std::string& name, const void* data, std::size_t n, unsigned newMode) {

@@ -121,6 +121,7 @@ enum class SaveRefusal {
     ReadOnly,      // the file there may not be written by this user
     NotAFile,      // a directory, a pipe or a device has the name
     NoTemp,        // the new file could not be made beside the target
+    Exists,        // a new file was asked for, and something has the name
 };
 
 // The rules of shared directories (sticky and writable by all, as /tmp),
@@ -138,6 +139,14 @@ bool mayWriteIntoFile(const std::string& path, int fd);
 enum class Naming {
     AnyCase,   // as findFile() does: an existing file of another case is the same file
     Exact,     // the name as it stands
+};
+
+// Whether a save may replace what has the name.
+enum class Placing {
+    Replace,   // the new file takes the place of the old one
+    NewOnly,   // only a name nothing has: the file is put in place as a new
+               // link, which fails (EEXIST) when anything took the name
+               // meanwhile; no link at the name is followed
 };
 
 // Writing a file in one piece: the data goes to a new file beside the
@@ -163,8 +172,11 @@ public:
 
     // False when the target may not be replaced or the new file cannot be
     // made. A file that does not exist yet gets `newMode` less the umask;
-    // one that exists keeps its permission bits.
-    bool open(const std::string& target, unsigned newMode = 0666, Naming naming = Naming::AnyCase);
+    // one that exists keeps its permission bits. With Placing::NewOnly a
+    // name that is taken (in any case, with Naming::AnyCase) is refused
+    // as Exists, and commit() fails with EEXIST when it was taken since.
+    bool open(const std::string& target, unsigned newMode = 0666, Naming naming = Naming::AnyCase,
+              Placing placing = Placing::Replace);
     // Bytes written (fewer than n after a failure).
     std::size_t write(const void* data, std::size_t n);
     // Flushes, replaces the target and makes the rename durable; false
@@ -179,10 +191,13 @@ private:
     void discard();
     bool resolve(const std::string& start);
     bool makeTemp(unsigned mode);
+    bool nameUnnamed();
+    bool placeNew();
     int fd = -1;
     int dirFd = -1;
     int err = 0;
     bool unnamed = false;
+    Placing placing = Placing::Replace;
     SaveRefusal refused = SaveRefusal::None;
     std::string target, base, temp;
 };

@@ -16,13 +16,22 @@ namespace platform::signals {
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-              "the handlers read the restore list through lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<RescueHook>::is_always_lock_free,
+              "the handlers read the restore list and the rescue through lock-free atomics");
 
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t continued = 0;
 int pipeFds[2] = {-1, -1};
+
+// The rescue: the hook, the SIGHUP or SIGTERM waiting for it (0: none),
+// whether the hook was started, and the SIGTERMs seen since.
+std::atomic<RescueHook> rescueHook{nullptr};
+std::atomic<int> rescueSignal{0};
+std::atomic<bool> rescueStarted{false};
+std::atomic<int> termsSeen{0};
+const char watchdogLine[] = "qm57: ended before any unsaved edits could be written";
 
 // The list. Each entry is filled outside the handlers and published by its
 // atomic last; a handler that takes an entry (exchange) is the only one to
@@ -134,7 +143,31 @@ void unblock(int sig) {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void onEnding(int sig) { endAs(sig); }
+// The watchdog's SIGALRM ends a rescue that did not finish in time as its
+// signal would.
+void onEnding(int sig) {
+    int rescued = rescueSignal.load();
+    if (sig == SIGALRM && rescued != 0) endAs(rescued, watchdogLine);
+    endAs(sig);
+}
+
+// SIGHUP and SIGTERM: handed to the rescue hook in normal context while
+// the terminal is held and a hook is set. In the background (a job
+// stopped, or continued there) the main loop may be waiting stopped to
+// take the terminal back: those end at once.
+void onRescuable(int sig) {
+    if (!terminal.set.load() || !rescueHook.load() || !holdsForeground(terminal.modesFd)) endAs(sig);
+    int saved = errno;
+    if (rescueSignal.load() == 0) {
+        termsSeen = sig == SIGTERM ? 1 : 0;
+        rescueSignal = sig;
+        alarm(RescueSeconds);
+        wake();
+    } else if (sig == SIGTERM && ++termsSeen >= 2) {
+        endAs(sig);   // asked again: no more waiting
+    }
+    errno = saved;
+}
 
 void onInterrupt(int sig) {
     if (!terminal.set.load()) endAs(sig);
@@ -202,6 +235,7 @@ void install() {
     for (int sig : endingSignals) setAction(sig, onEnding, SA_RESTART, true);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) setAction(sig, onEnding, SA_RESTART, true);
     for (int sig : crashSignals) setAction(sig, onEnding, altStack ? SA_ONSTACK : 0, true);
+    for (int sig : {SIGHUP, SIGTERM}) setAction(sig, onRescuable, SA_RESTART, true);
     for (int sig : stopSignals) setAction(sig, onStop, SA_RESTART, true);
     setAction(SIGCONT, onContinue, SA_RESTART, false);
     setAction(SIGINT, onInterrupt, SA_RESTART, false);
@@ -252,6 +286,33 @@ void endAs(int sig) {
     unblock(sig);
     raise(sig);
     _exit(128 + sig);   // only if the default action did not end us
+}
+
+void endAs(int sig, const char* line) {
+    // Nothing interrupts the ending now; a line written from the background
+    // is not stopped (SIGTTOU is held back).
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    runList();
+    if (line && *line) {
+        writeAll(STDERR_FILENO, line, std::strlen(line));
+        writeAll(STDERR_FILENO, "\n", 1);
+    }
+    endAs(sig);
+}
+
+void setRescueHook(RescueHook hook) { rescueHook = hook; }
+
+void serviceRescue() {
+    int sig = rescueSignal.load();
+    if (sig == 0 || rescueStarted.exchange(true)) return;
+    if (RescueHook hook = rescueHook.load()) hook(sig);
+    endAs(sig);
+}
+
+void hangUp() {
+    if (rescueSignal.load() == 0) raise(SIGHUP);
 }
 
 int wakeFd() { return pipeFds[0]; }

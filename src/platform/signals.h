@@ -25,11 +25,19 @@
 // close, sigaction, raise); the list is fixed-size storage that they read
 // and never allocate.
 //
-// A handler that must do more before the process ends (writing unsaved
-// edits to a rescue file on SIGHUP/SIGTERM) cannot do it in the handler:
-// it would record the signal, wake the main loop through the wake-up pipe
-// as the break key does, and the main loop would write the file and then
-// call endAs() with that signal.
+// The rescue: SIGHUP and SIGTERM, while the program holds the terminal (in
+// the foreground) and a rescue hook is set, do not end the process in the
+// handler (which may
+// not format a file or allocate). The handler records the signal, arms a
+// watchdog (alarm) and wakes the main loop through the wake-up pipe as the
+// break key does; the terminal's input path (serviceRescue) then runs the
+// hook in normal context, which writes what must not be lost and ends
+// with endAs(). Should the main loop not come back in time, the watchdog's
+// SIGALRM runs the list and ends the process as the recorded signal would;
+// a second SIGTERM ends it at once. A SIGHUP that follows the first changes
+// nothing: one hang-up is often reported twice (by the terminal program
+// and by the shell or the kernel), and the read that finds the terminal
+// gone reports it too (hangUp).
 #pragma once
 #include <cstddef>
 #include <termios.h>
@@ -58,6 +66,22 @@ void removePort(int fd);
 void restoreNow();
 // Runs the list, then ends the process as sig would with its default action.
 [[noreturn]] void endAs(int sig);
+// The same, with one line (newline added) for standard error once the
+// terminal is given back.
+[[noreturn]] void endAs(int sig, const char* line);
+
+// The rescue hook, run once in normal context for a SIGHUP or SIGTERM
+// while the terminal is held; it must end the process (endAs(sig)), and
+// endAs(sig) follows when it returns. Null: those signals end at once.
+using RescueHook = void (*)(int sig);
+void setRescueHook(RescueHook hook);
+// Seconds the watchdog gives the main loop and the hook.
+constexpr unsigned RescueSeconds = 3;
+// Runs the hook when a SIGHUP or SIGTERM is waiting for it; called where
+// the program asks for input. Returns at once otherwise.
+void serviceRescue();
+// The terminal went away: a hang-up, unless one is being handled already.
+void hangUp();
 
 // Read end of the pipe the handlers write to, so a poll() wakes on them.
 int wakeFd();

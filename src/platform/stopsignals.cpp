@@ -1,5 +1,7 @@
 #include "platform/stopsignals.h"
 
+#include "platform/signals.h"
+
 #include <csignal>
 #include <initializer_list>
 
@@ -14,6 +16,10 @@ void onStop(int sig) { requested = sig; }
 } // namespace
 
 void catchStopSignals() {
+    // The restore list's handlers first (they are installed once, so a port
+    // opened later does not put them back over ours): every other ending
+    // signal still gives the port back.
+    signals::install();
     struct sigaction sa {};
     sa.sa_handler = onStop;
     sigemptyset(&sa.sa_mask);

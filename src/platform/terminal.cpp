@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -263,6 +262,7 @@ void Terminal::resume() {
 
 void Terminal::present() {
     if (!isOpen()) return;
+    signals::serviceRescue();   // before the terminal is touched: it may be another job's
     if (signals::takeContinue()) resume();
     lastPresentMs = steadyMs();
     bool resized = signals::takeResize();
@@ -326,6 +326,7 @@ void Terminal::maybePresent() {
 
 void Terminal::pump() {
     if (!isOpen()) return;
+    signals::serviceRescue();
     if (signals::takeInterrupt()) breakFlag = true;
     if (signals::takeContinue()) {
         resume();
@@ -344,7 +345,8 @@ void Terminal::pump() {
         // The terminal went away (window closed, line dropped): nobody can
         // answer the program any more. End as a hang-up would.
         inputDead = true;
-        raise(SIGHUP);
+        signals::hangUp();
+        signals::serviceRescue();
         return;
     }
     decoder.tick(steadyMs());
