@@ -188,6 +188,19 @@ int radioFault(FILE* err, const Session& s) {
     return exitRadio;
 }
 
+// Reads the radio's whole image once and gives the line back: exitDone,
+// or the status of the fault (told on err).
+int readRadio(const Options& o, Progress& watch, FILE* err, Image& image) {
+    Session s(o, watch);
+    if (!s.open()) {
+        std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
+        return exitRadio;
+    }
+    if (!s.upload("reading", image)) return radioFault(err, s);
+    s.close();
+    return exitDone;
+}
+
 // The personality of an image from the radio, read into the objects.
 void takeImage(const Image& image) {
     std::memcpy(eepromData, image, imageSize);
@@ -386,18 +399,8 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = exitFile;
             break;
         }
-        Session s(o, watch);
         Image image;
-        if (!s.open()) {
-            std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
-            status = exitRadio;
-            break;
-        }
-        if (!s.upload("reading", image)) {
-            status = radioFault(err, s);
-            break;
-        }
-        s.close();
+        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
         takeImage(image);
         Save sv = saveFile(name);
         if (sv != Save::ok) {
@@ -414,18 +417,8 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = exitFile;
             break;
         }
-        Session s(o, watch);
         Image image;
-        if (!s.open()) {
-            std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
-            status = exitRadio;
-            break;
-        }
-        if (!s.upload("reading", image)) {
-            status = radioFault(err, s);
-            break;
-        }
-        s.close();
+        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
         std::vector<std::string> diffs = compareWith(*plan.file, image);
         for (auto& d : diffs) std::fprintf(out, "%s\n", d.c_str());
         status = diffs.empty() ? exitDone : exitDiffer;
