@@ -27,8 +27,6 @@ platform::Terminal terminal;
 // The descriptors of standard input and output.
 constexpr int StdIn = 0, StdOut = 1;
 
-constexpr size_t PasswordLength = 5;
-
 const char usageText[] =
     "QM57 [<datafl>] [-h/?] [-m] [-c<n>] [-l<n>]\n\n"
     "     <datafl> : Specifies data file to load\n"
@@ -103,7 +101,7 @@ int readNumber(const char* s) {
 // Every key counts (there is no editing). False when they cannot be the
 // password. Kept out of line: its frame lies below the caller's, where
 // the caller's stack wipe reaches it.
-[[gnu::noinline]] bool readPassword(char (&typed)[PasswordLength + 1]) {
+[[gnu::noinline]] bool readPassword(char (&typed)[platform::passwordLength + 1]) {
     size_t count = 0;
     bool failed = false;
     for (;;) {
@@ -113,11 +111,11 @@ int readNumber(const char* s) {
         std::fputc('*', stdout);
         std::fflush(stdout);
         char c = char(std::toupper(ev.code & 0x7F));
-        if (count < PasswordLength && c != 0) typed[count] = c;
+        if (count < platform::passwordLength && c != 0) typed[count] = c;
         else failed = true;
         ++count;
     }
-    return !failed && count == PasswordLength;
+    return !failed && count == platform::passwordLength;
 }
 
 // The manufacturer password is typed on the plain console; Enter ends. The
@@ -128,8 +126,8 @@ int readNumber(const char* s) {
 int askPassword() {
     std::fputs("Enter password ", stdout);
     std::fflush(stdout);
-    char typed[PasswordLength + 1] = {};
-    bool ok = readPassword(typed) && platform::passwordMatches(typed, PasswordLength);
+    char typed[platform::passwordLength + 1] = {};
+    bool ok = readPassword(typed) && platform::passwordMatches(typed, platform::passwordLength);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     platform::wipe(typed, sizeof typed);

@@ -18,8 +18,8 @@ constexpr std::size_t maxCsvSize = 4u << 20;
 
 bool load(const std::string& given, std::string* name, FILE* err) {
     *name = dataFileName(given);
-    Load l = loadFile(*name);
-    if (l == Load::ok) return true;
+    DataFileResult l = loadFile(*name);
+    if (l == DataFileResult::Read) return true;
     std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, *name).c_str());
     return false;
 }
@@ -83,8 +83,8 @@ int importCsv(const Options& o, FILE*, FILE* err) {
         return exitUsage;
     }
     std::string target = o.output.empty() ? name : dataFileName(o.output);
-    Save s = saveFile(target);
-    if (s != Save::ok) {
+    WriteResult s = saveFile(target);
+    if (s != WriteResult::Written) {
         std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, target).c_str());
         return exitFile;
     }

@@ -1,7 +1,5 @@
 #include "ctl/datafile.h"
-#include "core/personality.h"
 
-#include "core/datafile.h"
 #include "core/session.h"
 #include "platform/files.h"
 
@@ -11,43 +9,33 @@ std::string dataFileName(const std::string& name) {
     return platform::findFile(platform::withExtension(name, dataFileExt));
 }
 
-Load loadFile(const std::string& name) {
+DataFileResult loadFile(const std::string& name) {
     Personality p = personality();
-    switch (readDataFile(name.c_str(), p)) {
-    case DataFileResult::NotOpened: return Load::notOpened;
-    case DataFileResult::TooShort: return Load::tooShort;
-    case DataFileResult::Read: break;
-    }
+    DataFileResult r = readDataFile(name.c_str(), p);
+    if (r != DataFileResult::Read) return r;
     p.extractImage();
     personality() = p;
     dataEdited = 0;
-    return Load::ok;
+    return r;
 }
 
-std::string loadMessage(Load l, const std::string& name) {
-    switch (l) {
-    case Load::ok: return "";
-    case Load::notOpened: return "Problem opening file " + name;
-    case Load::tooShort: return "Problem reading from file " + name;
+std::string loadMessage(DataFileResult r, const std::string& name) {
+    switch (r) {
+    case DataFileResult::Read: return "";
+    case DataFileResult::NotOpened: return "Problem opening file " + name;
+    case DataFileResult::TooShort: return "Problem reading from file " + name;
     }
     return "";
 }
 
-Save saveFile(const std::string& name) {
-    switch (writeDataFile(name.c_str(), personality())) {
-    case WriteResult::Written: return Save::ok;
-    case WriteResult::NotOpened:
-    case WriteResult::Exists: return Save::notOpened;
-    case WriteResult::NotWritten: return Save::notWritten;
-    }
-    return Save::notWritten;
-}
+WriteResult saveFile(const std::string& name) { return writeDataFile(name.c_str(), personality()); }
 
-std::string saveMessage(Save s, const std::string& name) {
-    switch (s) {
-    case Save::ok: return "";
-    case Save::notOpened: return "Problem opening file " + name;
-    case Save::notWritten: return "Problem writing to file " + name;
+std::string saveMessage(WriteResult r, const std::string& name) {
+    switch (r) {
+    case WriteResult::Written: return "";
+    case WriteResult::NotOpened:
+    case WriteResult::Exists: return "Problem opening file " + name;
+    case WriteResult::NotWritten: return "Problem writing to file " + name;
     }
     return "";
 }

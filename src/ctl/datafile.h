@@ -2,6 +2,7 @@
 // into the personality, and the whole personality kept aside so that two
 // files can be held at once.
 #pragma once
+#include "core/datafile.h"
 #include "core/personality.h"
 
 #include <string>
@@ -14,20 +15,16 @@ using ::Personality;
 // case of its name.
 std::string dataFileName(const std::string& name);
 
-enum class Load { ok, notOpened, tooShort };
-
 // Reads a data file into the image and every block of the personality. On
 // failure nothing changes.
-Load loadFile(const std::string& name);
+DataFileResult loadFile(const std::string& name);
 // The screens' wording of a load failure.
-std::string loadMessage(Load l, const std::string& name);
-
-enum class Save { ok, notOpened, notWritten };
+std::string loadMessage(DataFileResult r, const std::string& name);
 
 // Formats the blocks into the image and writes image and split in one
 // piece; the file that was there stays whole on any failure.
-Save saveFile(const std::string& name);
-std::string saveMessage(Save s, const std::string& name);
+WriteResult saveFile(const std::string& name);
+std::string saveMessage(WriteResult r, const std::string& name);
 
 // The program's personality into p, and back.
 inline void keep(Personality& p) { p = personality(); }

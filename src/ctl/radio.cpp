@@ -6,13 +6,13 @@
 #include "ctl/diff.h"
 #include "ctl/progress.h"
 #include "platform/files.h"
+#include "platform/secret.h"
 #include "platform/settings.h"
 #include "platform/stopsignals.h"
 #include "platform/timerslack.h"
 #include "platform/ttyprompt.h"
 #include "core/datafile.h"
 
-#include <sodium.h>
 
 #include <cctype>
 #include <chrono>
@@ -30,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Image = unsigned char[imageSize];
 
-constexpr std::size_t passwordLength = 5;   // as the screen program asks it
 
 std::string trimLines(const std::string& text) {
     std::string out, line;
@@ -247,9 +246,9 @@ bool writeBackup(const Personality& radio, const std::string& serial, std::strin
     auto saved = std::make_unique<Personality>();
     keep(*saved);
     restore(radio);
-    Save s = saveFile(*path);
+    WriteResult s = saveFile(*path);
     restore(*saved);
-    if (s != Save::ok) {
+    if (s != WriteResult::Written) {
         std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, *path).c_str());
         return false;
     }
@@ -266,11 +265,11 @@ bool askManufacturer(FILE* err) {
     std::size_t len = 0;
     platform::SecretRead r = platform::readSecret("Enter password ", typed, sizeof typed, &len);
     bool ok = false;
-    if (r == platform::SecretRead::Read && len == passwordLength) {
+    if (r == platform::SecretRead::Read && len == platform::passwordLength) {
         for (std::size_t i = 0; i < len; ++i) typed[i] = char(std::toupper((unsigned char)typed[i]));
         ok = platform::passwordMatches(typed, len);
     }
-    sodium_memzero(typed, sizeof typed);
+    platform::wipe(typed, sizeof typed);
     if (r == platform::SecretRead::NoTerminal) std::fprintf(err, "qm57ctl: the password needs a terminal\n");
     else if (!ok) std::fprintf(err, "qm57ctl: wrong password\n");
     return ok;
@@ -292,8 +291,8 @@ struct Plan {
 
 bool loadPlan(const Options& o, Plan& plan, FILE* err) {
     plan.name = dataFileName(o.files[0]);
-    Load l = loadFile(plan.name);
-    if (l != Load::ok) {
+    DataFileResult l = loadFile(plan.name);
+    if (l != DataFileResult::Read) {
         std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, plan.name).c_str());
         return false;
     }
@@ -402,8 +401,8 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
         takeImage(image);
-        Save sv = saveFile(name);
-        if (sv != Save::ok) {
+        WriteResult sv = saveFile(name);
+        if (sv != WriteResult::Written) {
             std::fprintf(err, "qm57ctl: %s\n", saveMessage(sv, name).c_str());
             status = exitFile;
             break;

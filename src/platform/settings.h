@@ -27,6 +27,10 @@ const Settings& settings();
 // -1 when one was found but could not be read.
 int loadSettings(std::string* problems);
 
+// The manufacturer password is this many characters, typed and compared
+// in upper case.
+constexpr size_t passwordLength = 5;
+
 // True when text (len bytes) is the manufacturer password of the settings
 // in force; never true when no password is set.
 bool passwordMatches(const char* text, size_t len);

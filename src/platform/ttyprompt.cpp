@@ -1,8 +1,9 @@
 #include "platform/ttyprompt.h"
 
+#include "platform/secret.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ SecretRead readSecret(const char* prompt, char* buf, std::size_t size, std::size
     *len = 0;
     if (size == 0) return SecretRead::TooLong;
     buf[0] = 0;
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    protectSecrets();
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return SecretRead::NoTerminal;
     termios saved;

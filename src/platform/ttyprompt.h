@@ -11,11 +11,12 @@ enum class SecretRead {
     TooLong,     // more than size - 1 characters (the rest is read and dropped)
 };
 
-// Makes the process non-dumpable (no core file, no ptrace by others), then
-// writes prompt to /dev/tty and reads one line from it with echo and the
-// signal keys off, restoring the terminal's modes before it returns; the
-// signals that end a program wait until then. Whatever was typed past
-// what buf holds is discarded; the caller clears buf once it is checked.
+// Protects the process's secrets (protectSecrets: not dumpable, no core
+// file), then writes prompt to /dev/tty and reads one line from it with
+// echo and the signal keys off, restoring the terminal's modes before it
+// returns; the signals that end a program wait until then. Whatever was
+// typed past what buf holds is discarded; the caller clears buf once it is
+// checked.
 SecretRead readSecret(const char* prompt, char* buf, std::size_t size, std::size_t* len);
 
 // True when fd is a terminal.

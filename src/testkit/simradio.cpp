@@ -268,6 +268,13 @@ void advanceTo(platform::HeadlessConsole& c, uint64_t us) {
 }
 } // namespace
 
+core::LineRead NoiseLine::get(uint8_t* b, unsigned* err, int) {
+    console.advance(1);
+    *b = 0x41;
+    *err = core::ErrFraming;
+    return core::LineRead::Error;
+}
+
 bool SimLine::put(uint8_t b) {
     if (radio.cut) return false;
     radio.run(usOf(console));

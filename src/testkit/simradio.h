@@ -119,6 +119,17 @@ public:
     std::function<void()> onPut;      // runs after each byte the PC sends
 };
 
+// A line that delivers nothing but framing errors, one each millisecond of
+// the console's virtual clock (a lead picking up noise and nothing else).
+class NoiseLine : public core::LinkLine {
+public:
+    explicit NoiseLine(platform::HeadlessConsole& console) : console(console) {}
+    bool put(uint8_t) override { return true; }
+    core::LineRead get(uint8_t* b, unsigned* err, int ms) override;
+    bool lost() const override { return false; }
+    platform::HeadlessConsole& console;
+};
+
 // The link's clocks on a headless console's virtual clock: pauses and busy
 // loops pass virtual time, and waiting for input runs the console's script.
 class SimClock : public core::LinkClock {

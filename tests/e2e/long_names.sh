@@ -11,16 +11,6 @@ e2e_setup "$BUILD"
 DATA=$BUILD/data
 fail=0
 
-waitfor() {
-    e2e_wait_for "$1" 5 && return 0
-    e2e_fail "timed out waiting for: $1"; return 1
-}
-expect_cells() {   # row col text
-    local got; got=$(e2e_cells "$1" "$2" "${#3}")
-    if [ "$got" != "$3" ]; then
-        echo "FAIL: row $1 col $2: expected '$3', got '$got'"; fail=1
-    fi
-}
 # The band in the header: the factory VHF file is loaded at start, the
 # files opened here hold the UHF one.
 band() { e2e_cells 5 12 3; }
@@ -34,44 +24,44 @@ cp "$DATA/defaultu.zr5" "$WORK/$LONG"
 cp "$DATA/defaultu.zr5" "$WORK/rädio.zr5"
 
 e2e_start "'$QM57'"
-waitfor "Press Any Key to Continue" || exit 1
+e2e_expect "Press Any Key to Continue" || exit 1
 e2e_keys Enter
-waitfor "F10 for Menus" || exit 1
+e2e_expect "F10 for Menus" || exit 1
 [ "$(band)" = VHF ] || { echo "FAIL: band '$(band)' at start"; fail=1; }
 
 # --- Open File: the long name picked in the list, End, Enter ----------------
 # The list: "..", DEFAULTV.ZR5, the long name (shortened), rädio.zr5.
 e2e_keys M-f
-waitfor "Open File" || exit 1
+e2e_expect "Open File" || exit 1
 e2e_keys Enter
-waitfor "<Files -  4>" || exit 1
-expect_cells 12 15 "fleet-2».zr5"
-expect_cells 13 15 "rädio.zr5"
+e2e_expect "<Files -  4>" || exit 1
+e2e_expect_cells 12 15 "fleet-2».zr5"
+e2e_expect_cells 13 15 "rädio.zr5"
 e2e_keys Down Down
 sleep 0.2
 e2e_keys M-n End
 sleep 0.2
-expect_cells 10 37 "ce-dept.zr5 "
+e2e_expect_cells 10 37 "ce-dept.zr5 "
 e2e_keys Enter
 for _ in $(seq 40); do [ "$(band)" = UHF ] && break; sleep 0.05; done
 e2e_screen | grep -qF "Can't find file" && { echo "FAIL: the picked long name was not found"; fail=1; }
 [ "$(band)" = UHF ] || { echo "FAIL: the long-named file was not opened (band '$(band)')"; fail=1; }
-expect_cells 4 66 "<lice-dept.zr5"
+e2e_expect_cells 4 66 "<lice-dept.zr5"
 
 # --- Save File: a 26-character name typed -----------------------------------
 NEW=fleet-2026-north-units.zr5
 [ "${#NEW}" = 26 ] || { echo "FAIL: the test name is not 26 characters"; exit 1; }
 e2e_keys M-f
-waitfor "Save File" || exit 1
+e2e_expect "Save File" || exit 1
 e2e_keys s
-waitfor "<Files -  4>" || exit 1
+e2e_expect "<Files -  4>" || exit 1
 e2e_keys M-n
 for _ in $(seq 12); do e2e_keys DC; done
 e2e_keys -l "$NEW"
 sleep 0.2
-expect_cells 10 37 "h-units.zr5 "
+e2e_expect_cells 10 37 "h-units.zr5 "
 e2e_keys Enter
-waitfor "Saved OK" || fail=1
+e2e_expect "Saved OK" || fail=1
 sleep 1.5
 if [ "$(stat -c %s "$WORK/$NEW" 2>/dev/null)" != 7304 ]; then
     echo "FAIL: $NEW was not written"; ls -la "$WORK"; fail=1
@@ -80,22 +70,22 @@ cmp -s "$WORK/$NEW" "$WORK/$LONG" || { echo "FAIL: $NEW is not the opened file s
 
 # --- Open File: a name beyond ASCII typed -----------------------------------
 e2e_keys M-f
-waitfor "Open File" || exit 1
+e2e_expect "Open File" || exit 1
 e2e_keys Enter
-waitfor "<Files -  5>" || exit 1
+e2e_expect "<Files -  5>" || exit 1
 e2e_keys M-n
 for _ in $(seq 12); do e2e_keys DC; done
 e2e_keys -l "rädio.zr5"
 sleep 0.2
-expect_cells 10 37 "rädio.zr5   "
+e2e_expect_cells 10 37 "rädio.zr5   "
 e2e_keys Enter
 sleep 0.5
 e2e_screen | grep -qF "Can't find file" && { echo "FAIL: rädio.zr5 was not found"; fail=1; }
 # The header: the name's characters, as the system has them.
-expect_cells 4 66 "rädio.zr5"
+e2e_expect_cells 4 66 "rädio.zr5"
 
 e2e_keys M-f
-waitfor "EXit" || true
+e2e_expect "EXit" || true
 e2e_keys x
 [ "$fail" -eq 0 ] || E2E_FAILED=1
 e2e_done

@@ -11,42 +11,37 @@ e2e_setup "$BUILD"
 DATA=$BUILD/data
 fail=0
 
-waitfor() {
-    e2e_wait_for "$1" 5 && return 0
-    e2e_fail "timed out waiting for: $1"; return 1
-}
-
 cp "$DATA/DEFAULTV.ZR5" "$DATA/QM57.HLP" "$WORK/" || exit 1
 e2e_start "'$QM57'"
-waitfor "Press Any Key to Continue" || exit 1
+e2e_expect "Press Any Key to Continue" || exit 1
 e2e_keys Enter
-waitfor "F10 for Menus" || exit 1
+e2e_expect "F10 for Menus" || exit 1
 
 e2e_keys M-a
-waitfor "Group Alpha Tag" || exit 1
+e2e_expect "Group Alpha Tag" || exit 1
 e2e_keys g
-waitfor "Group Tag" || exit 1
+e2e_expect "Group Tag" || exit 1
 [ "$(e2e_pane '#{window_bell_flag}')" = 0 ] || e2e_fail "a chirp before anything was refused"
 e2e_keys Enter
 e2e_keys -l 'A@B$C?D<'
 for _ in $(seq 40); do [ "$(e2e_pane '#{window_bell_flag}')" = 1 ] && break; sleep 0.05; done
 [ "$(e2e_pane '#{window_bell_flag}')" = 1 ] || e2e_fail "no chirp for a character the radio cannot hold"
 e2e_keys Enter
-waitfor "Group  1   ABCDP-01" || true
+e2e_expect "Group  1   ABCDP-01" || true
 e2e_keys Escape
-waitfor "TAG [ABCDP-01]" || true
+e2e_expect "TAG [ABCDP-01]" || true
 shown=$(e2e_screen | sed -n 8p | sed -n 's/.*TAG \[\(........\)\].*/\1/p')
 [ "$shown" = "ABCDP-01" ] || { echo "FAIL: the list shows the tag '$shown'"; fail=1; }
 
 e2e_keys M-f
-waitfor "Save File" || exit 1
+e2e_expect "Save File" || exit 1
 e2e_keys s
-waitfor "<Files -" || exit 1
+e2e_expect "<Files -" || exit 1
 e2e_keys M-n
 for _ in $(seq 12); do e2e_keys DC; done
 e2e_keys -l "tag.zr5"
 e2e_keys Enter
-waitfor "Saved OK" || fail=1
+e2e_expect "Saved OK" || fail=1
 sleep 1.5   # the notice goes by itself
 # Group 1's tag: eight tag codes from byte 520.
 saved=$(python3 - "$WORK/tag.zr5" <<'PY'
@@ -59,7 +54,7 @@ PY
 [ "$saved" = "$shown" ] || { echo "FAIL: saved tag '$saved', shown '$shown'"; fail=1; }
 
 e2e_keys M-f
-waitfor "EXit" || true
+e2e_expect "EXit" || true
 e2e_keys x
 [ "$fail" -eq 0 ] || E2E_FAILED=1
 e2e_done

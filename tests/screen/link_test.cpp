@@ -274,18 +274,7 @@ TEST_F(Transfer, AcceptedOverwriteTakesTheRadiosImage) {
 
 TEST_F(Transfer, NoiseThatNeverStopsCanBeLeftWithEsc) {
     // A line that delivers nothing but errors must not hold the program.
-    struct NoiseLine : core::LinkLine {
-        platform::HeadlessConsole& console;
-        explicit NoiseLine(platform::HeadlessConsole& c) : console(c) {}
-        bool put(uint8_t) override { return true; }
-        core::LineRead get(uint8_t* b, unsigned* err, int) override {
-            console.advance(1);
-            *b = 0x41;
-            *err = core::ErrFraming;
-            return core::LineRead::Error;
-        }
-        bool lost() const override { return false; }
-    } noise(console);
+    NoiseLine noise(console);
     useLine(&noise);
     console.key(Esc);
     EXPECT_EQ(upload(), UploadResult::NotRead);

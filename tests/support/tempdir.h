@@ -44,12 +44,16 @@ public:
 };
 
 #include <dirent.h>
-inline std::vector<std::string> TempDir::entries() const {
+
+// The names in a directory, "." and ".." left out, in the order read.
+inline std::vector<std::string> dirEntries(const std::string& dir) {
     std::vector<std::string> out;
-    if (DIR* d = opendir(path.c_str())) {
+    if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
             if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
         closedir(d);
     }
     return out;
 }
+
+inline std::vector<std::string> TempDir::entries() const { return dirEntries(path); }

@@ -24,8 +24,8 @@ protected:
     // A file saved as the screens save it, and the same file after an
     // export and an import of its own table.
     void expectRoundTrip(const std::string& file, const std::string& what) {
-        ASSERT_EQ(ctl::loadFile(file), ctl::Load::ok) << what;
-        ASSERT_EQ(ctl::saveFile("saved.zr5"), ctl::Save::ok) << what;
+        ASSERT_EQ(ctl::loadFile(file), DataFileResult::Read) << what;
+        ASSERT_EQ(ctl::saveFile("saved.zr5"), WriteResult::Written) << what;
         CtlRun ex = runCtl({"export", "saved.zr5", "-o", "table.csv"});
         ASSERT_EQ(ex.status, 0) << what << ex.err;
         CtlRun im = runCtl({"import", "saved.zr5", "table.csv", "-o", "back.zr5"});
@@ -39,7 +39,7 @@ protected:
 
     // Three groups of 5, 20 and 3 channels over the VHF factory file.
     void groupedBase() {
-        ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), ctl::Load::ok);
+        ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), DataFileResult::Read);
         std::memset(channels.groupSize, 0, sizeof channels.groupSize);
         channels.groupSize[0] = 5;
         channels.groupSize[1] = 20;
@@ -50,7 +50,7 @@ protected:
             c.status = statusEnabled;
             c.rxFreq = c.txFreq = 146.0 + n * 0.025;   // on the 5 kHz grid of step code 0
         }
-        ASSERT_EQ(ctl::saveFile("base.zr5"), ctl::Save::ok);
+        ASSERT_EQ(ctl::saveFile("base.zr5"), WriteResult::Written);
         base = TempDir::read("base.zr5");
         CtlRun ex = runCtl({"export", "base.zr5"});
         ASSERT_EQ(ex.status, 0) << ex.err;
@@ -64,8 +64,8 @@ TEST_F(ChannelCsv, FactoryFilesComeBackUnchanged) {
     for (const char* f : {"defaultv.zr5", "defaultu.zr5"}) expectRoundTrip(factory(f), f);
     // The factory files themselves are what a save writes.
     for (const char* f : {"defaultv.zr5", "defaultu.zr5"}) {
-        ASSERT_EQ(ctl::loadFile(factory(f)), ctl::Load::ok);
-        ASSERT_EQ(ctl::saveFile("again.zr5"), ctl::Save::ok);
+        ASSERT_EQ(ctl::loadFile(factory(f)), DataFileResult::Read);
+        ASSERT_EQ(ctl::saveFile("again.zr5"), WriteResult::Written);
         EXPECT_EQ(TempDir::read("again.zr5"), TempDir::read(factory(f))) << f;
     }
 }
@@ -78,7 +78,7 @@ TEST_F(ChannelCsv, RandomImagesComeBackUnchanged) {
         misc.defaultSplit = 0.0;
         personality().extractImage();
         misc.defaultSplit = double(int(rng() % 1999) - 999) / 10.0;
-        ASSERT_EQ(ctl::saveFile("random.zr5"), ctl::Save::ok);
+        ASSERT_EQ(ctl::saveFile("random.zr5"), WriteResult::Written);
         expectRoundTrip("random.zr5", "random image " + std::to_string(i));
     }
 }
@@ -95,7 +95,7 @@ TEST_F(ChannelCsv, EditedCellsReachTheFile) {
     writeText("edit.csv", t);
     CtlRun im = runCtl({"import", "base.zr5", "edit.csv"});
     ASSERT_EQ(im.status, 0) << im.err;
-    ASSERT_EQ(ctl::loadFile("base.zr5"), ctl::Load::ok);
+    ASSERT_EQ(ctl::loadFile("base.zr5"), DataFileResult::Read);
     const Channel& c = channels.channel[2];
     EXPECT_DOUBLE_EQ(c.rxFreq, 151.25);
     EXPECT_NEAR(c.txFreq, 146.075, 1e-9);   // the transmit frequency stays as given

@@ -18,11 +18,11 @@ TEST_F(Diff, TheSameFileHasNoDifference) {
 }
 
 TEST_F(Diff, NamesEachChangeAndNothingElse) {
-    ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), ctl::Load::ok);
+    ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), DataFileResult::Read);
     channels.groupSize[0] = 10;
     channels.groupSize[1] = 10;
     totalChans = 20;
-    ASSERT_EQ(ctl::saveFile("a.zr5"), ctl::Save::ok);
+    ASSERT_EQ(ctl::saveFile("a.zr5"), WriteResult::Written);
 
     scan.dwTimer = 3;
     scan.homeChannel = 5;
@@ -33,7 +33,7 @@ TEST_F(Diff, NamesEachChangeAndNothingElse) {
     c.status |= statusEnabled;
     std::memcpy(channels.groupTag[1], "DEPOT   ", 9);
     hardware.noiseHysteresis = (uint8_t)((hardware.noiseHysteresis + 1) & 0x0F);
-    ASSERT_EQ(ctl::saveFile("b.zr5"), ctl::Save::ok);
+    ASSERT_EQ(ctl::saveFile("b.zr5"), WriteResult::Written);
     // A byte that no field owns, changed in the file itself.
     auto bytes = TempDir::read("b.zr5");
     bytes[0x1C7F] ^= 0x5A;

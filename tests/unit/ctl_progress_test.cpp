@@ -2,26 +2,13 @@
 // terminal, a bar with percent and time left on one; the trace; a block
 // the radio keeps refusing ends the write.
 #include "ctl/progress.h"
+#include "support/ctl_run.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-std::string drain(FILE* f) {
-    std::string s;
-    std::rewind(f);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-} // namespace
 
 TEST(CtlProgress, ALinePerTenthWhenNotATerminal) {
     FILE* err = std::tmpfile();

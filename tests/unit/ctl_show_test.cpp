@@ -28,7 +28,7 @@ class Show : public CtlTest {
 protected:
     // What Print sends to a printer for the file, as the screens load it.
     std::string printed(const std::string& file) {
-        EXPECT_EQ(ctl::loadFile(file), ctl::Load::ok);
+        EXPECT_EQ(ctl::loadFile(file), DataFileResult::Read);
         currFile = file;
         platform::Printer out;
         EXPECT_EQ(out.openDestination(tmp.file("printer.txt")), 1);
@@ -41,7 +41,7 @@ protected:
 TEST_F(Show, GivesThePrintedReport) {
     // A file with groups, tones, a paging Sub CPU and codes, beside the two
     // factory files.
-    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5")), ctl::Load::ok);
+    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5")), DataFileResult::Read);
     channels.groupSize[0] = 3;
     channels.groupSize[1] = 4;
     totalChans = 7;
@@ -55,7 +55,7 @@ TEST_F(Show, GivesThePrintedReport) {
     }
     channels.groupPriority[1] = 5;
     option.subCpu = cpuTwoTone;
-    ASSERT_EQ(ctl::saveFile("made.zr5"), ctl::Save::ok);
+    ASSERT_EQ(ctl::saveFile("made.zr5"), WriteResult::Written);
 
     for (std::string file : {factory("defaultv.zr5"), factory("defaultu.zr5"), std::string("made.zr5")}) {
         std::string report = printed(file);

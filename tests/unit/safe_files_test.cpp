@@ -41,16 +41,6 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-std::vector<std::string> entriesOf(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-        closedir(d);
-    }
-    return out;
-}
-
 // ---- links in shared directories ----
 
 // A link "radio.zr5" in directory "shared" points at a file of ours
@@ -202,7 +192,7 @@ TEST(SaveOverAReadOnlyFile, IsRefusedAndTheFileKept) {
             EXPECT_EQ(st.st_uid, c.fileOfOther ? 0u : nobody.uid);
         }
         EXPECT_EQ(st.st_mode & 07777, c.fileMode);
-        EXPECT_EQ(entriesOf(dir), std::vector<std::string>{"radio.zr5"});
+        EXPECT_EQ(dirEntries(dir), std::vector<std::string>{"radio.zr5"});
     }
 }
 

@@ -309,18 +309,7 @@ TEST_F(CoreTransfer, TenSilentAnswersAfterThePowerOnAreNinetimesRejected) {
 
 TEST_F(CoreTransfer, NoiseThatNeverStopsIsLeftOnCancel) {
     // A line that delivers nothing but errors must not hold the program.
-    struct NoiseLine : core::LinkLine {
-        platform::HeadlessConsole& console;
-        explicit NoiseLine(platform::HeadlessConsole& c) : console(c) {}
-        bool put(uint8_t) override { return true; }
-        core::LineRead get(uint8_t* b, unsigned* err, int) override {
-            console.advance(1);
-            *b = 0x41;
-            *err = core::ErrFraming;
-            return core::LineRead::Error;
-        }
-        bool lost() const override { return false; }
-    } noise(console);
+    NoiseLine noise(console);
     struct CancelLater : Recorder {
         bool cancelRequested() override { return ++cancelPolls > 50; }
     } user;

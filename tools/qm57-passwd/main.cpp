@@ -7,6 +7,7 @@
 // compares letters without regard to case, so it is kept in upper case.
 // Only a libsodium hash of it is stored.
 #include "platform/files.h"
+#include "platform/settings.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -21,8 +22,6 @@
 #include <string>
 
 namespace {
-
-constexpr size_t PasswordLength = 5;
 
 // Reads one line from the terminal (echo off) or, when input is not a
 // terminal, from standard input.
@@ -129,8 +128,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm57-passwd: the password must be printable characters\n");
         return 1;
     }
-    if (first.size() != PasswordLength) {
-        std::fprintf(stderr, "qm57-passwd: the password must be exactly %zu characters\n", PasswordLength);
+    if (first.size() != platform::passwordLength) {
+        std::fprintf(stderr, "qm57-passwd: the password must be exactly %zu characters\n", platform::passwordLength);
         return 1;
     }
     if (first != second) {

@@ -9,6 +9,8 @@
 #   e2e_keys KEYS...               tmux send-keys
 #   e2e_wait_pane FORMAT VALUE     waits until a tmux pane format reads VALUE
 #   e2e_fail MESSAGE               prints the window and fails
+#   e2e_expect TEXT [SECONDS]      e2e_wait_for, failing the test on a time-out
+#   e2e_expect_cells ROW COL TEXT  fails unless the cells from ROW, COL read TEXT
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "skipped: tmux is not installed"
@@ -94,4 +96,19 @@ e2e_cells() { e2e_line "$(($1 + 1))" | python3 -c "import sys; s=sys.stdin.read(
 e2e_done() {
     if [ "$E2E_FAILED" -ne 0 ]; then exit 1; fi
     echo "PASS"
+}
+
+e2e_expect() {
+    e2e_wait_for "$1" "${2:-5}" && return 0
+    e2e_fail "timed out waiting for: $1"
+    return 1
+}
+
+e2e_expect_cells() {
+    local got
+    got=$(e2e_cells "$1" "$2" "${#3}")
+    [ "$got" = "$3" ] && return 0
+    echo "FAIL: row $1 col $2: expected '$3', got '$got'"
+    E2E_FAILED=1
+    return 1
 }
