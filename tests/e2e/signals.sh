@@ -50,30 +50,42 @@ done
 # read from the fifo "go": clears the screen and continues qm57 in the
 # background ("bg", where taking the terminal stops it again), then either
 # brings it to the foreground ("fg") or waits for it to end ("wait").
+# Each step waits for the state it checks: the snapshot in the background
+# is taken once qm57 has been seen to stop again there. qm57 runs under
+# jobmirror, which stops as it stops and writes its exit status itself,
+# since the shell's job table forgets a job that ended before "wait".
 cat > "$WORK/jobs.sh" <<EOF
 set -m
 ulimit -c 0
 stty -g > before
-bash -c 'echo \$\$ > pid; exec "$QM57"'
+python3 "$SOURCE_DIR/tests/e2e/lib/jobmirror.py" pid status "$QM57"
 echo \$? > stopped.status
 stty -g > stopped
 read -r _ < go
 printf '\\033[H\\033[2J'   # whatever the screen shows by now, the continue repaints it
 bg
-sleep 0.5
+read -r _ < go
 stty -g > inbg
 read -r how < go
-if [ "\$how" = fg ]; then fg; else wait -f %1; fi
-echo \$? > status
+if [ "\$how" = fg ]; then fg; fi
+until [ -e status ]; do sleep 0.05; done
 stty -g > after
 EOF
 
 process_state() { ps -o stat= -p "$pid" 2>/dev/null; }
-wait_stopped() {
+# How often qm57 has been scheduled: it grows only while it runs.
+switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status" 2>/dev/null; }
+# Waits until qm57 has run since SWITCHES and is stopped again.
+wait_stopped_again() {   # switches
     local i
-    for ((i = 0; i < 60; i++)); do [[ "$(process_state)" == T* ]] && return 0; sleep 0.05; done
+    for ((i = 0; i < 200; i++)); do
+        [[ "$(process_state)" == T* && "$(switches)" != "$1" ]] && return 0
+        sleep 0.05
+    done
     return 1
 }
+# The job's process group: jobmirror and qm57.
+job_group() { ps -o pgid= -p "$pid" | tr -d ' '; }
 
 # Starts qm57, stops it with SIGTSTP and continues it in the background.
 stop_then_background() {   # case
@@ -101,9 +113,12 @@ stop_then_background() {   # case
 
     # In the background the terminal is the shell's: qm57 stops again at
     # its first touch and changes nothing.
+    local before
+    before=$(switches)
     echo go > "$WORK/go"
+    wait_stopped_again "$before" || e2e_fail "[$name] running in the background: $(process_state)"
+    echo snapshot > "$WORK/go"
     e2e_wait_file "$WORK/inbg" || { e2e_fail "[$name] bg did not return"; return 1; }
-    wait_stopped || e2e_fail "[$name] running in the background: $(process_state)"
     cmp -s "$WORK/before" "$WORK/inbg" || e2e_fail "[$name] terminal modes taken from the background"
     e2e_wait_pane "$DISPLAY_FORMAT" "$DISPLAY_LEFT" ||
         e2e_fail "[$name] display taken from the background: $(e2e_pane "$DISPLAY_FORMAT")"
@@ -137,7 +152,7 @@ pid=
 if stop_then_background "background TERM"; then
     echo wait > "$WORK/go"
     kill -TERM "$pid"
-    kill -CONT "$pid"
+    kill -CONT -- -"$(job_group)"      # as the shell's "kill %1" does
     e2e_wait_file "$WORK/status" || e2e_fail "[background TERM] did not end: $(process_state)"
     [ "$(cat "$WORK/status")" = 143 ] || e2e_fail "[background TERM] exit status $(cat "$WORK/status")"
     e2e_wait_file "$WORK/after"
