@@ -145,47 +145,40 @@ int parseSettings(const std::string& text, const std::string& name, Settings& ou
     return rep.count;
 }
 
-int loadSettings(std::string* problems) {
-    if (problems) problems->clear();
-    current = Settings{};
-    // Each place is opened once, and everything below is decided on that
-    // descriptor: a name swapped between the checks and the reading could
-    // otherwise hand over another user's file (and its printer commands).
-    // The name must be the file itself, not a link to one.
-    std::string where[3];
-    places(where);
-    std::string path;
-    OpenedFile f;
-    for (const std::string& p : where) {
-        if (p.empty()) continue;
-        f = openFile(p, O_RDONLY | O_NOFOLLOW);
-        if (f.result != OpenResult::Missing) {
-            path = p;
-            break;
-        }
-    }
-    if (path.empty()) return 1;
+namespace {
+
+enum class Candidate { Missing, Refused, Read };
+
+// Opens one place and reads it into text. Everything is decided on the
+// opened descriptor: a name swapped between a check and the reading could
+// otherwise hand over another user's file (and its printer commands). A
+// link at the name is followed (dotfile managers put links there); what
+// counts is the file it leads to.
+Candidate readCandidate(const std::string& path, std::string& text, std::string* problems) {
+    OpenedFile f = openFile(path, O_RDONLY);
+    if (f.result == OpenResult::Missing) return Candidate::Missing;
     Report rep{problems, path};
-    switch (f.result) {
-    case OpenResult::Opened: break;
-    case OpenResult::IsLink: rep.add(0, "is a symbolic link, ignored (name the file itself)"); return -1;
-    case OpenResult::WrongKind: rep.add(0, "not a regular file, ignored"); return -1;
-    default: rep.add(0, std::string("cannot be read: ") + std::strerror(f.error)); return -1;
+    if (f.result == OpenResult::WrongKind) {
+        rep.add(0, "not a regular file, ignored");
+        return Candidate::Refused;
+    }
+    if (f.result != OpenResult::Opened) {
+        rep.add(0, std::string("cannot be read: ") + std::strerror(f.error) + ", ignored");
+        return Candidate::Refused;
     }
     struct stat st;
     if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         closeFile(f.fd);
         rep.add(0, "not a regular file, ignored");
-        return -1;
+        return Candidate::Refused;
     }
     // The file names the printer commands the program runs: take it only
     // from its owner (or root) and only when nobody else may change it.
     if ((st.st_uid != getuid() && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH))) {
         closeFile(f.fd);
         rep.add(0, "may be changed by other users, ignored (chmod go-w, or own it)");
-        return -1;
+        return Candidate::Refused;
     }
-    std::string text;
     char buf[4096];
     ssize_t n;
     while ((long)text.size() < MaxFile && (n = read(f.fd, buf, sizeof buf)) != 0) {
@@ -193,8 +186,9 @@ int loadSettings(std::string* problems) {
             if (errno == EINTR) continue;
             int e = errno;
             closeFile(f.fd);
-            rep.add(0, std::string("cannot be read: ") + std::strerror(e));
-            return -1;
+            text.clear();
+            rep.add(0, std::string("cannot be read: ") + std::strerror(e) + ", ignored");
+            return Candidate::Refused;
         }
         text.append(buf, (size_t)n);
     }
@@ -203,10 +197,33 @@ int loadSettings(std::string* problems) {
         text.resize(MaxFile);
         rep.add(0, "file too large, only its start is read");
     }
-    Settings s;
-    parseSettings(text, path, s, problems);
-    current = s;
-    return 0;
+    return Candidate::Read;
+}
+
+} // namespace
+
+int loadSettings(std::string* problems) {
+    if (problems) problems->clear();
+    current = Settings{};
+    // A place that is refused is reported and the search goes on, so that
+    // a stray ./qm57.ini does not cost the user the settings of their own.
+    std::string where[3];
+    places(where);
+    bool refused = false;
+    for (const std::string& p : where) {
+        if (p.empty()) continue;
+        std::string text;
+        switch (readCandidate(p, text, problems)) {
+        case Candidate::Missing: continue;
+        case Candidate::Refused: refused = true; continue;
+        case Candidate::Read: break;
+        }
+        Settings s;
+        parseSettings(text, p, s, problems);
+        current = s;
+        return 0;
+    }
+    return refused ? -1 : 1;
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 // Installation settings (qm57.ini): which devices stand for COM1..COM4 and
 // LPT1/LPT2, whether the speaker sounds, and the manufacturer password hash.
 //
-// The file is the first found of ./qm57.ini, ~/.config/qm57/qm57.ini and
-// /etc/qm57/qm57.ini. Lines are `key = value`; `#` starts a comment.
+// The file is the first usable one of ./qm57.ini, ~/.config/qm57/qm57.ini
+// and /etc/qm57/qm57.ini (a link at the name is followed; the file it leads
+// to must be the user's or root's, writable by its owner only, and regular).
+// Lines are `key = value`; `#` starts a comment.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -21,10 +23,11 @@ struct Settings {
 // The settings in force (the defaults until loadSettings() has run).
 const Settings& settings();
 
-// Finds and reads qm57.ini. Lines that cannot be used are skipped and
-// described in *problems (one line each, when problems is not null).
-// Returns 0 when a file was read, 1 when none was found (defaults stay),
-// -1 when one was found but could not be read.
+// Finds and reads qm57.ini. A place whose file is refused, and lines that
+// cannot be used, are described in *problems (one line each, when problems
+// is not null); the search goes on past a refused place. Returns 0 when a
+// file was read, 1 when none was found (defaults stay), -1 when every file
+// found was refused (defaults stay).
 int loadSettings(std::string* problems);
 
 // The manufacturer password is this many characters, typed and compared

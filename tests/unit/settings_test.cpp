@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "support/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +184,84 @@ TEST_F(SettingsFile, PasswordMatchesOnlyTheHashedText) {
     EXPECT_FALSE(platform::passwordMatches("abcde", 5));
     EXPECT_FALSE(platform::passwordMatches("ABCD", 4));
     EXPECT_FALSE(platform::passwordMatches("ABCDEF", 6));
+}
+
+// A link at a place is followed to the file it leads to, which is judged
+// as the file itself would be; a place that is refused gives its line and
+// the search goes on to the next place.
+TEST_F(SettingsFile, LinksAreFollowedAndARefusedPlaceDoesNotStopTheSearch) {
+    OtherUser nobody;
+    write("dotfiles/qm57.ini", "com1 = /dev/linked\n");
+    write("foreign.ini", "lpt1 = |touch owned\n");
+    if (nobody.usable()) chown("foreign.ini", nobody.uid, nobody.gid);
+    else chmod("foreign.ini", 0666);
+    write("shared.ini", "lpt1 = |touch owned\n");
+    chmod("shared.ini", 0664);
+    fs::create_symlink("foreign.ini", "to-foreign.ini");
+    const std::string homeIni = (dir / "home/.config/qm57/qm57.ini").string();
+
+    struct Case {
+        const char* what;
+        void (*makeHere)();          // what ./qm57.ini is
+        bool homeFile;               // the user's own file in ~/.config
+        int result;
+        const char* com1;
+        const char* problem;         // "" for none
+    };
+    const Case cases[] = {
+        {"a link here to the user's file", [] { fs::create_symlink("dotfiles/qm57.ini", "qm57.ini"); },
+         true, 0, "/dev/linked", ""},
+        {"a link to a link to the user's file",
+         [] {
+             fs::create_symlink("dotfiles/qm57.ini", "hop.ini");
+             fs::create_symlink("hop.ini", "qm57.ini");
+         },
+         false, 0, "/dev/linked", ""},
+        {"a link here to another user's file", [] { fs::create_symlink("foreign.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a link to a link to another user's file", [] { fs::create_symlink("to-foreign.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a group-writable file here", [] { fs::copy_file("shared.ini", "qm57.ini"); chmod("qm57.ini", 0664); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a directory here", [] { fs::create_directory("qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: not a regular file"},
+        {"a dangling link here", [] { fs::create_symlink("nowhere.ini", "qm57.ini"); },
+         true, 0, "/dev/home", ""},
+        {"a link loop here", [] { fs::create_symlink("qm57.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: cannot be read"},
+        {"another user's file here, nothing else", [] { fs::create_symlink("foreign.ini", "qm57.ini"); },
+         false, -1, "/dev/ttyS0", "qm57.ini: may be changed by other users"},
+    };
+    if (fs::exists("/etc/qm57/qm57.ini")) GTEST_SKIP() << "an installed /etc/qm57/qm57.ini is present";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("qm57.ini");
+        fs::remove("hop.ini");
+        fs::remove(homeIni);
+        c.makeHere();
+        if (c.homeFile) write(homeIni, "com1 = /dev/home\n");
+        std::string problems;
+        EXPECT_EQ(platform::loadSettings(&problems), c.result) << problems;
+        EXPECT_EQ(platform::settings().com[0], c.com1);
+        EXPECT_EQ(platform::settings().lpt[0], "/dev/lp0");
+        if (*c.problem) {
+            EXPECT_EQ(problems.rfind(c.problem, 0), 0u) << problems;
+            EXPECT_EQ(countLines(problems), 1) << problems;
+        } else {
+            EXPECT_EQ(problems, "");
+        }
+    }
+    fs::remove_all("qm57.ini");
+}
+
+// The user's own file in ~/.config may itself be a link into a dotfile
+// repository.
+TEST_F(SettingsFile, TheHomeFileMayBeALink) {
+    if (fs::exists("/etc/qm57/qm57.ini")) GTEST_SKIP() << "an installed /etc/qm57/qm57.ini is present";
+    write(dir / "dotfiles/qm57.ini", "sound = off\n");
+    fs::create_directories(dir / "home/.config/qm57");
+    fs::create_symlink(dir / "dotfiles/qm57.ini", dir / "home/.config/qm57/qm57.ini");
+    std::string problems;
+    EXPECT_EQ(platform::loadSettings(&problems), 0) << problems;
+    EXPECT_FALSE(platform::settings().sound);
 }
