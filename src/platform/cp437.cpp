@@ -150,6 +150,14 @@ std::size_t utf8Floor(std::string_view s, std::size_t at) {
     return i;
 }
 
+int utf8Cp437(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return -1;
+    std::size_t n;
+    long u = decode(s, at, n);
+    if (u < 0x80) return int(u);
+    return unicodeToCp437(char32_t(u));
+}
+
 uint8_t utf8Cell(std::string_view s, std::size_t at) {
     if (at >= s.size()) return CP437_STAND_IN;
     std::size_t n;

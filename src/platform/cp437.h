@@ -50,6 +50,10 @@ std::size_t utf8Offset(std::string_view s, std::size_t i);
 // The start of the character that holds byte offset `at` (s.size() at or
 // past the end).
 std::size_t utf8Floor(std::string_view s, std::size_t at);
+// The CP437 code of the character at `at`: the code of its Unicode form,
+// -1 for a byte that starts no character and for a character the PC
+// lacks. ASCII, controls included, is its own code.
+int utf8Cp437(std::string_view s, std::size_t at);
 // The cell of the character at `at`: its CP437 code (0x20..0x7E or
 // 0x80..0xFF), else CP437_STAND_IN.
 uint8_t utf8Cell(std::string_view s, std::size_t at);

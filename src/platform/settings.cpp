@@ -1,6 +1,8 @@
 #include "platform/settings.h"
 
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/secret.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -106,6 +108,38 @@ void places(std::string out[3]) {
 } // namespace
 
 const Settings& settings() { return current; }
+
+PasswordText passwordFromKeys(const unsigned char* codes, size_t count, char (&out)[passwordLength + 1]) {
+    wipe(out, sizeof out);
+    if (count != passwordLength) return PasswordText::WrongLength;
+    for (size_t i = 0; i < passwordLength; ++i) {
+        unsigned char c = codes[i] & 0x7F;
+        if (c < 0x20 || c == 0x7F) {
+            wipe(out, sizeof out);
+            return PasswordText::NotPrintable;
+        }
+        out[i] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return PasswordText::Fits;
+}
+
+PasswordText passwordFromLine(const char* line, size_t len, char (&out)[passwordLength + 1]) {
+    std::string_view text(line, len);
+    unsigned char codes[passwordLength] = {};
+    size_t count = 0;
+    for (size_t at = 0; at < len; at += utf8CharLen(text, at)) {
+        int code = utf8Cp437(text, at);
+        // The keyboard gives a character beyond ASCII only as a code of the
+        // PC's upper half.
+        bool key = (unsigned char)line[at] < 0x80 || code >= 0x80;
+        if (!key) continue;
+        if (count < passwordLength) codes[count] = (unsigned char)code;
+        ++count;
+    }
+    PasswordText r = passwordFromKeys(codes, count, out);
+    wipe(codes, sizeof codes);
+    return r;
+}
 
 bool passwordMatches(const char* text, size_t len) {
     return !current.passwordHash.empty() && sodium_init() >= 0 &&

@@ -30,12 +30,32 @@ const Settings& settings();
 // found was refused (defaults stay).
 int loadSettings(std::string* problems);
 
-// The manufacturer password is this many characters, typed and compared
-// in upper case.
+// The manufacturer password, one rule for the program's -m, qm57ctl
+// --manufacturer and qm57-passwd: passwordLength keys (one typed
+// character each); each counts as its CP437 character with bit 7 cleared,
+// a letter in upper case, and must then be printable (0x20..0x7E). The
+// hash is made of, and compared with, that form.
 constexpr size_t passwordLength = 5;
 
-// True when text (len bytes) is the manufacturer password of the settings
-// in force; never true when no password is set.
+enum class PasswordText {
+    Fits,
+    WrongLength,    // not passwordLength keys
+    NotPrintable,   // a key that is a control character once bit 7 is cleared
+};
+
+// The compared form of `count` keys typed, whose CP437 characters are in
+// codes (only the first passwordLength are looked at). When it Fits, out
+// holds the form (passwordLength characters); otherwise it is blank.
+PasswordText passwordFromKeys(const unsigned char* codes, size_t count, char (&out)[passwordLength + 1]);
+
+// The same for a line typed on a terminal (UTF-8), taken key by key as the
+// program's keyboard takes it: a character beyond ASCII is the key of its
+// CP437 code; one the PC lacks, and a byte that starts no character, give
+// no key.
+PasswordText passwordFromLine(const char* line, size_t len, char (&out)[passwordLength + 1]);
+
+// True when text (len bytes, the compared form) is the manufacturer
+// password of the settings in force; never true when no password is set.
 bool passwordMatches(const char* text, size_t len);
 
 // Reads settings text (name is used in the problem lines) over out.
