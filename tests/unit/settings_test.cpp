@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/keyboard.h"
 #include "support/other_user.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using platform::Settings;
 namespace fs = std::filesystem;
@@ -264,4 +266,53 @@ TEST_F(SettingsFile, TheHomeFileMayBeALink) {
     std::string problems;
     EXPECT_EQ(platform::loadSettings(&problems), 0) << problems;
     EXPECT_FALSE(platform::settings().sound);
+}
+
+// The password rule, one for the program's keyboard (keys with CP437
+// characters) and for a line typed at a terminal prompt: the line's keys
+// are what the keyboard makes of the same bytes, so both give one answer.
+TEST(PasswordRule, KeysAndLinesGiveOneForm) {
+    using platform::PasswordText;
+    struct Case {
+        const char* what;
+        std::string line;
+        PasswordText result;
+        const char* form;   // the compared form when it fits
+    } cases[] = {
+        {"lower case", "secrt", PasswordText::Fits, "SECRT"},
+        {"either case", "SeCrT", PasswordText::Fits, "SECRT"},
+        {"digits and signs stay", "a1-b ", PasswordText::Fits, "A1-B "},
+        {"four keys", "abcd", PasswordText::WrongLength, ""},
+        {"six keys", "abcdef", PasswordText::WrongLength, ""},
+        {"no keys", "", PasswordText::WrongLength, ""},
+        {"a (CP437 0xA0) is a space once bit 7 is cleared", "abcd\xC3\xA1", PasswordText::Fits, "ABCD "},
+        {"degree (0xF8) is x, then upper case", "abcd\xC2\xB0", PasswordText::Fits, "ABCDX"},
+        {"sharp s (0xE1) is a, then upper case", "\xC3\x9F" "bcde", PasswordText::Fits, "ABCDE"},
+        {"a character above 0x7F counts as one key", "\xC3\xA1\xC3\xA1\xC3\xA1\xC3\xA1\xC3\xA1",
+         PasswordText::Fits, "     "},
+        {"a umlaut (0x84) is a control once bit 7 is cleared", "abcd\xC3\xA4", PasswordText::NotPrintable, ""},
+        {"a tab", "abc\td", PasswordText::NotPrintable, ""},
+        {"a character the PC lacks gives no key", "abcd\xE2\x82\xAC" "e", PasswordText::Fits, "ABCDE"},
+        {"a stray byte gives no key", "abcd\xE1", PasswordText::WrongLength, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char fromLine[platform::passwordLength + 1], fromKeys[platform::passwordLength + 1];
+        EXPECT_EQ(platform::passwordFromLine(c.line.data(), c.line.size(), fromLine), c.result);
+        if (c.result == PasswordText::Fits) {
+            EXPECT_STREQ(fromLine, c.form);
+        } else {
+            EXPECT_STREQ(fromLine, "");
+        }
+        platform::KeyDecoder decoder;
+        decoder.feed(c.line.data(), c.line.size(), 0);
+        std::vector<unsigned char> keys;
+        while (!decoder.empty()) keys.push_back((unsigned char)(decoder.take().key & 0xFF));
+        EXPECT_EQ(platform::passwordFromKeys(keys.data(), keys.size(), fromKeys), c.result);
+        EXPECT_STREQ(fromKeys, fromLine);
+    }
+    // A key without a character (a function key) can be no part of it.
+    const unsigned char withF1[] = {'a', 'b', 0, 'd', 'e'};
+    char form[platform::passwordLength + 1];
+    EXPECT_EQ(platform::passwordFromKeys(withF1, 5, form), PasswordText::NotPrintable);
 }
