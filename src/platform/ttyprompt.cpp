@@ -16,9 +16,10 @@ namespace platform {
 namespace {
 
 // Reads one line of a secret from fd a byte at a time (nothing past the
-// line is taken from fd). A terminal's line ends at CR or LF and ends
-// short at the end of input; any other input's at LF (a CR before it
-// dropped) or at its end. Ctrl-C and Ctrl-D cancel.
+// line is taken from fd). A terminal's line ends at CR or LF, and the end
+// of its input cancels; any other input's line ends at LF (a CR before it
+// dropped) or at the end of the input once something came. Ctrl-C and
+// Ctrl-D cancel.
 SecretRead readLine(int fd, bool terminal, char* buf, std::size_t size, std::size_t* len) {
     SecretRead result = SecretRead::Read;
     std::size_t n = 0;
