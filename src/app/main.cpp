@@ -97,25 +97,25 @@ int readNumber(const char* s) {
     return int(negative ? -v : v);
 }
 
-// Reads the keys up to Enter, one "*" per key, into typed (upper case).
-// Every key counts (there is no editing). False when they cannot be the
-// password. Kept out of line: its frame lies below the caller's, where
-// the caller's stack wipe reaches it.
+// Reads the keys up to Enter, one "*" per key, and gives their compared
+// form in typed. Every key counts (there is no editing). False when they
+// cannot be the password. Kept out of line: its frame lies below the
+// caller's, where the caller's stack wipe reaches it.
 [[gnu::noinline]] bool readPassword(char (&typed)[platform::passwordLength + 1]) {
+    unsigned char keys[platform::passwordLength] = {};
     size_t count = 0;
-    bool failed = false;
     for (;;) {
         zEvent ev = zEQ.get(ALL_EVENTS);
         if (ev.type != KEY_EVENT) continue;
         if (uint16_t(ev.code) == 0x1C0D) break;
         std::fputc('*', stdout);
         std::fflush(stdout);
-        char c = char(std::toupper(ev.code & 0x7F));
-        if (count < platform::passwordLength && c != 0) typed[count] = c;
-        else failed = true;
+        if (count < platform::passwordLength) keys[count] = (unsigned char)(ev.code & 0xFF);
         ++count;
     }
-    return !failed && count == platform::passwordLength;
+    bool fits = platform::passwordFromKeys(keys, count, typed) == platform::PasswordText::Fits;
+    platform::wipe(keys, sizeof keys);
+    return fits;
 }
 
 // The manufacturer password is typed on the plain console; Enter ends. The

@@ -132,8 +132,10 @@ int TagEditor::filter(char ch, char*, int) { return tagCharAllowed(ch) ? ch : 0;
 
 void TagEditor::refuse() { chirp(); }
 
+// Only the ASCII letters: a CP437 character above 0x7F is no letter of
+// the tag set and goes to the filter as typed (0xE3 is not a "c").
 int TagEditor::convertor(int key, char*, int) {
-    int ch = key & 0x7F;
+    int ch = key & 0xFF;
     if (ch >= 'a' && ch <= 'z') return (key & 0xFF00) | (ch - 'a' + 'A');
     return key;
 }

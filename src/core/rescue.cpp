@@ -1,6 +1,7 @@
 #include "core/rescue.h"
 
 #include "core/datafile.h"
+#include "platform/cp437.h"
 #include "platform/dir.h"
 #include "platform/files.h"
 
@@ -83,7 +84,16 @@ std::string rescueName(const std::string& dataFile, int number) {
         }
     }
     std::string numbered = number > 0 ? "." + std::to_string(number) : "";
+    // A long name is cut (between characters) so that the rescue name is
+    // still one a directory can hold.
+    std::size_t room = std::size_t(platform::nameMax(dir)) - std::strlen(rescueMark) - numbered.size() - ext.size();
+    if (base.size() > room) base.resize(platform::utf8Floor(base, room));
     return dir + base + rescueMark + numbered + ext;
+}
+
+std::string dataFileFrom(const std::string& dataFile, const std::string& from) {
+    if (namesNoFile(dataFile) || dataFile[0] == '/' || from.empty()) return dataFile;
+    return (from == "/" ? "" : from) + "/" + dataFile;
 }
 
 RescueOutcome writeRescueFile(const std::string& dataFile, Personality& p, const std::string& fallbackDir) {

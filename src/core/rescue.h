@@ -8,6 +8,8 @@
 //   radio.dat           -> radio.dat.save.ZR5 ...
 //   no file (blank, <NONE>) -> QM57.save.ZR5 ... in the current directory
 //
+// A name too long for ".save" and its number is cut short between
+// characters, so that the rescue name still fits a directory entry.
 // A data file extension stays as the user wrote it; a name without one
 // gets ".ZR5", so that the file dialog lists the rescue file with the data
 // files. A name taken in any case counts as taken.
@@ -19,6 +21,13 @@
 // The name of rescue file `number` (0: the first, which has no number) for
 // the edits of data file `dataFile` (currFile as the session keeps it).
 std::string rescueName(const std::string& dataFile, int number);
+
+// Data file `dataFile` (currFile as the session keeps it), named while
+// directory `from` was current, as it is named from any directory: `from`
+// put before a relative name. A name of no file and a full path stay as
+// they are. The file dialog changes the current directory; the edits
+// still belong beside the file they were loaded from.
+std::string dataFileFrom(const std::string& dataFile, const std::string& from);
 
 // How writing the rescue file went.
 struct RescueOutcome {

@@ -262,14 +262,14 @@ bool askManufacturer(FILE* err) {
         return false;
     }
     char typed[64];
+    char form[platform::passwordLength + 1];
     std::size_t len = 0;
     platform::SecretRead r = platform::readSecret("Enter password ", typed, sizeof typed, &len);
-    bool ok = false;
-    if (r == platform::SecretRead::Read && len == platform::passwordLength) {
-        for (std::size_t i = 0; i < len; ++i) typed[i] = char(std::toupper((unsigned char)typed[i]));
-        ok = platform::passwordMatches(typed, len);
-    }
+    bool ok = r == platform::SecretRead::Read &&
+              platform::passwordFromLine(typed, len, form) == platform::PasswordText::Fits &&
+              platform::passwordMatches(form, platform::passwordLength);
     platform::wipe(typed, sizeof typed);
+    platform::wipe(form, sizeof form);
     if (r == platform::SecretRead::NoTerminal) std::fprintf(err, "qm57ctl: the password needs a terminal\n");
     else if (!ok) std::fprintf(err, "qm57ctl: wrong password\n");
     return ok;

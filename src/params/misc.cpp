@@ -92,6 +92,7 @@ void MiscScreen::edit() {
                 misc.defaultSplit = std::round(misc.defaultSplit * 10.0) / 10.0;
             if (!(misc.defaultSplit >= -maxSplit)) misc.defaultSplit = -maxSplit;
             if (misc.defaultSplit > maxSplit) misc.defaultSplit = maxSplit;
+            if (misc.defaultSplit == 0.0) misc.defaultSplit = 0.0;   // -0.0 (from "-0.04") is simplex
             break;
         }
         case 2: misc.dcsComplementOn = toggleValue(misc.dcsComplementOn); break;

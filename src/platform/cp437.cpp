@@ -41,6 +41,38 @@ const char16_t glyphs[256] = {
 
 char32_t cp437ToUnicode(uint8_t code) { return glyphs[code]; }
 
+namespace {
+// The VT100 line-drawing letters: corners l k m j, tees t u w v, the cross
+// n, lines q x, the shade a, the block 0, arrows - . + , and the diamond `.
+struct LineDrawing {
+    char letter[256] = {};
+    constexpr LineDrawing() {
+        const char* pieces[][2] = {
+            {"\xDA\xC9\xD5\xD6", "l"}, {"\xBF\xBB\xB8\xB7", "k"}, {"\xC0\xC8\xD4\xD3", "m"},
+            {"\xD9\xBC\xBE\xBD", "j"}, {"\xC3\xCC\xC6\xC7", "t"}, {"\xB4\xB9\xB5\xB6", "u"},
+            {"\xC2\xCB\xD1\xD2", "w"}, {"\xC1\xCA\xCF\xD0", "v"}, {"\xC5\xCE\xD8\xD7", "n"},
+            {"\xC4\xCD", "q"}, {"\xB3\xBA", "x"}, {"\xB0\xB1", "a"},
+            {"\xB2\xDB\xDC\xDD\xDE\xDF\xFE", "0"}, {"\x18\x1E", "-"}, {"\x19\x1F", "."},
+            {"\x1A\x10", "+"}, {"\x1B\x11", ","}, {"\x04", "`"},
+        };
+        for (const auto& p : pieces)
+            for (const char* c = p[0]; *c; ++c) letter[(unsigned char)*c] = p[1][0];
+    }
+};
+constexpr LineDrawing lineDrawing;
+
+const char ascii[] =
+    " oo*****ooommdd*"  "><|!PS-|^v><L-^v"  " !\"#$%&'()*+,-./"  "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"  "PQRSTUVWXYZ[\\]^_"  "`abcdefghijklmno"  "pqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAA"  "EaAooouuyOUcLYPf"  "aiounNao?--%%!<>"  "###|++++++|+++++"
+    "++++-++++++++=++"  "+++++++++++#####"  "aBGpSsutFOOd8fen"  "=+><()/~o..vn2# ";
+static_assert(sizeof ascii == 257, "one stand-in for each code");
+} // namespace
+
+char cp437LineDrawing(uint8_t code) { return lineDrawing.letter[code]; }
+
+char cp437Ascii(uint8_t code) { return ascii[code]; }
+
 int unicodeToCp437(char32_t u) {
     if (u >= 0x20 && u < 0x7F) return int(u);
     for (int i = 1; i < 256; ++i)
@@ -116,6 +148,14 @@ std::size_t utf8Floor(std::string_view s, std::size_t at) {
     std::size_t i = 0;
     for (std::size_t n; (n = utf8CharLen(s, i)) > 0 && i + n <= at; i += n) {}
     return i;
+}
+
+int utf8Cp437(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return -1;
+    std::size_t n;
+    long u = decode(s, at, n);
+    if (u < 0x80) return int(u);
+    return unicodeToCp437(char32_t(u));
 }
 
 uint8_t utf8Cell(std::string_view s, std::size_t at) {

@@ -12,6 +12,16 @@ namespace platform {
 // the PC's graphic symbols, 0xFF as a no-break space).
 char32_t cp437ToUnicode(uint8_t code);
 
+// On a terminal whose character set is not UTF-8, the frame pieces (single
+// and double lines alike), shades, blocks and arrows are drawn with the
+// terminal's line-drawing set: the VT100 letter of that set for a code
+// ('l' for a top-left corner, 'q' for a line, 'a' for a shade), as terminfo's
+// acsc names them; 0 for a code that set does not draw.
+char cp437LineDrawing(uint8_t code);
+// A plain ASCII stand-in for every code, for a terminal that lacks the
+// glyph: the letter without its accent, '+' for a corner, '#' for a block.
+char cp437Ascii(uint8_t code);
+
 // The CP437 code of a Unicode character, or -1 when the PC has no such
 // character. Every code but 0x00 maps back to itself.
 int unicodeToCp437(char32_t u);
@@ -40,6 +50,10 @@ std::size_t utf8Offset(std::string_view s, std::size_t i);
 // The start of the character that holds byte offset `at` (s.size() at or
 // past the end).
 std::size_t utf8Floor(std::string_view s, std::size_t at);
+// The CP437 code of the character at `at`: the code of its Unicode form,
+// -1 for a byte that starts no character and for a character the PC
+// lacks. ASCII, controls included, is its own code.
+int utf8Cp437(std::string_view s, std::size_t at);
 // The cell of the character at `at`: its CP437 code (0x20..0x7E or
 // 0x80..0xFF), else CP437_STAND_IN.
 uint8_t utf8Cell(std::string_view s, std::size_t at);

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/cp437.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -255,10 +257,18 @@ std::string randomTag() {
     return tag;
 }
 
-std::string tempNameFor(const std::string& base) { return "." + base + tempMark + randomTag(); }
+// The start of every temporary name of `base`: the name itself, cut
+// between characters where a whole temporary name would be longer than a
+// directory entry may be (a name of 243 bytes or more).
+std::string tempPrefixFor(const std::string& base) {
+    constexpr std::size_t room = NAME_MAX - 1 - (sizeof tempMark - 1) - tagLength;
+    return "." + base.substr(0, base.size() <= room ? base.size() : utf8Floor(base, room)) + tempMark;
+}
+
+std::string tempNameFor(const std::string& base) { return tempPrefixFor(base) + randomTag(); }
 
 bool isTempNameOf(const char* entry, const std::string& base) {
-    std::string prefix = "." + base + tempMark;
+    std::string prefix = tempPrefixFor(base);
     std::size_t len = std::strlen(entry);
     if (len != prefix.size() + tagLength || std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
     for (std::size_t i = prefix.size(); i < len; ++i)

@@ -155,7 +155,8 @@ enum class Placing {
 //
 // The new file has no name while it is written where the file system
 // allows that, so a process killed in the middle leaves nothing behind;
-// elsewhere it is named ".NAME.qm57-XXXXXX", made exclusively (never
+// elsewhere it is named ".NAME.qm57-XXXXXX" (NAME cut short where the
+// whole would not fit a directory entry), made exclusively (never
 // through a link), and a later save of the same file removes such files of
 // the user that are over a minute old.
 //

@@ -1,6 +1,8 @@
 #include "platform/settings.h"
 
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/secret.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -107,6 +109,38 @@ void places(std::string out[3]) {
 
 const Settings& settings() { return current; }
 
+PasswordText passwordFromKeys(const unsigned char* codes, size_t count, char (&out)[passwordLength + 1]) {
+    wipe(out, sizeof out);
+    if (count != passwordLength) return PasswordText::WrongLength;
+    for (size_t i = 0; i < passwordLength; ++i) {
+        unsigned char c = codes[i] & 0x7F;
+        if (c < 0x20 || c == 0x7F) {
+            wipe(out, sizeof out);
+            return PasswordText::NotPrintable;
+        }
+        out[i] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return PasswordText::Fits;
+}
+
+PasswordText passwordFromLine(const char* line, size_t len, char (&out)[passwordLength + 1]) {
+    std::string_view text(line, len);
+    unsigned char codes[passwordLength] = {};
+    size_t count = 0;
+    for (size_t at = 0; at < len; at += utf8CharLen(text, at)) {
+        int code = utf8Cp437(text, at);
+        // The keyboard gives a character beyond ASCII only as a code of the
+        // PC's upper half.
+        bool key = (unsigned char)line[at] < 0x80 || code >= 0x80;
+        if (!key) continue;
+        if (count < passwordLength) codes[count] = (unsigned char)code;
+        ++count;
+    }
+    PasswordText r = passwordFromKeys(codes, count, out);
+    wipe(codes, sizeof codes);
+    return r;
+}
+
 bool passwordMatches(const char* text, size_t len) {
     return !current.passwordHash.empty() && sodium_init() >= 0 &&
            crypto_pwhash_str_verify(current.passwordHash.c_str(), text, len) == 0;
@@ -145,47 +179,40 @@ int parseSettings(const std::string& text, const std::string& name, Settings& ou
     return rep.count;
 }
 
-int loadSettings(std::string* problems) {
-    if (problems) problems->clear();
-    current = Settings{};
-    // Each place is opened once, and everything below is decided on that
-    // descriptor: a name swapped between the checks and the reading could
-    // otherwise hand over another user's file (and its printer commands).
-    // The name must be the file itself, not a link to one.
-    std::string where[3];
-    places(where);
-    std::string path;
-    OpenedFile f;
-    for (const std::string& p : where) {
-        if (p.empty()) continue;
-        f = openFile(p, O_RDONLY | O_NOFOLLOW);
-        if (f.result != OpenResult::Missing) {
-            path = p;
-            break;
-        }
-    }
-    if (path.empty()) return 1;
+namespace {
+
+enum class Candidate { Missing, Refused, Read };
+
+// Opens one place and reads it into text. Everything is decided on the
+// opened descriptor: a name swapped between a check and the reading could
+// otherwise hand over another user's file (and its printer commands). A
+// link at the name is followed (dotfile managers put links there); what
+// counts is the file it leads to.
+Candidate readCandidate(const std::string& path, std::string& text, std::string* problems) {
+    OpenedFile f = openFile(path, O_RDONLY);
+    if (f.result == OpenResult::Missing) return Candidate::Missing;
     Report rep{problems, path};
-    switch (f.result) {
-    case OpenResult::Opened: break;
-    case OpenResult::IsLink: rep.add(0, "is a symbolic link, ignored (name the file itself)"); return -1;
-    case OpenResult::WrongKind: rep.add(0, "not a regular file, ignored"); return -1;
-    default: rep.add(0, std::string("cannot be read: ") + std::strerror(f.error)); return -1;
+    if (f.result == OpenResult::WrongKind) {
+        rep.add(0, "not a regular file, ignored");
+        return Candidate::Refused;
+    }
+    if (f.result != OpenResult::Opened) {
+        rep.add(0, std::string("cannot be read: ") + std::strerror(f.error) + ", ignored");
+        return Candidate::Refused;
     }
     struct stat st;
     if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         closeFile(f.fd);
         rep.add(0, "not a regular file, ignored");
-        return -1;
+        return Candidate::Refused;
     }
     // The file names the printer commands the program runs: take it only
     // from its owner (or root) and only when nobody else may change it.
     if ((st.st_uid != getuid() && st.st_uid != 0) || (st.st_mode & (S_IWGRP | S_IWOTH))) {
         closeFile(f.fd);
         rep.add(0, "may be changed by other users, ignored (chmod go-w, or own it)");
-        return -1;
+        return Candidate::Refused;
     }
-    std::string text;
     char buf[4096];
     ssize_t n;
     while ((long)text.size() < MaxFile && (n = read(f.fd, buf, sizeof buf)) != 0) {
@@ -193,8 +220,9 @@ int loadSettings(std::string* problems) {
             if (errno == EINTR) continue;
             int e = errno;
             closeFile(f.fd);
-            rep.add(0, std::string("cannot be read: ") + std::strerror(e));
-            return -1;
+            text.clear();
+            rep.add(0, std::string("cannot be read: ") + std::strerror(e) + ", ignored");
+            return Candidate::Refused;
         }
         text.append(buf, (size_t)n);
     }
@@ -203,10 +231,33 @@ int loadSettings(std::string* problems) {
         text.resize(MaxFile);
         rep.add(0, "file too large, only its start is read");
     }
-    Settings s;
-    parseSettings(text, path, s, problems);
-    current = s;
-    return 0;
+    return Candidate::Read;
+}
+
+} // namespace
+
+int loadSettings(std::string* problems) {
+    if (problems) problems->clear();
+    current = Settings{};
+    // A place that is refused is reported and the search goes on, so that
+    // a stray ./qm57.ini does not cost the user the settings of their own.
+    std::string where[3];
+    places(where);
+    bool refused = false;
+    for (const std::string& p : where) {
+        if (p.empty()) continue;
+        std::string text;
+        switch (readCandidate(p, text, problems)) {
+        case Candidate::Missing: continue;
+        case Candidate::Refused: refused = true; continue;
+        case Candidate::Read: break;
+        }
+        Settings s;
+        parseSettings(text, p, s, problems);
+        current = s;
+        return 0;
+    }
+    return refused ? -1 : 1;
 }
 
 } // namespace platform

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 
 namespace platform {
 
@@ -43,11 +44,16 @@ const char* capString(const char* name) {
     return (s == nullptr || s == (char*)-1) ? nullptr : s;
 }
 
-// Characters as this terminal's locale can show them. A pane started with
-// no LANG would show every non-ASCII cell blank, so fall back to C.UTF-8.
-void chooseLocale() {
+// The locale says which characters the terminal shows: true when it is
+// UTF-8. Any other set (ASCII for LANG=C or no LANG at all, Latin-1, a
+// console without UTF-8) is the terminal's own and is honoured: sending it
+// UTF-8 would show every frame as rubbish. Numbers keep their decimal point
+// whatever the locale: the screens write and read them with printf and
+// strtod.
+bool chooseLocale() {
     std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_ALL, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 // Attribute parts: PC colour numbers to curses colour numbers.
@@ -85,7 +91,7 @@ int Terminal::open(int in, int out, std::string* why) {
     if (tcgetattr(in, &savedModes) != 0)
         return fail(std::string("cannot read the terminal's modes: ") + std::strerror(errno));
 
-    chooseLocale();
+    unicode = chooseLocale();
     signals::install();
     termName = term;
     inFd = in;
@@ -149,10 +155,7 @@ bool Terminal::openScreen() {
         scrollok(stdscr, FALSE);
         idlok(stdscr, FALSE);
         setupColours();
-        for (int c = 0; c < 256; ++c) {
-            wchar_t g = wchar_t(cp437ToUnicode(uint8_t(c)));
-            glyph[c] = wcwidth(g) == 1 ? g : L'?';
-        }
+        chooseGlyphs();
         // What a fatal signal writes to leave the display.
         leaveBytes = MouseOff;
         for (const char* cap : {"sgr0", "cnorm", "rmcup"})
@@ -212,6 +215,26 @@ void Terminal::setupColours() {
     wbkgdset(stdscr, COLOR_PAIR(looks[0].pair));
 }
 
+// What each code is drawn as. In UTF-8 its own glyph. Elsewhere, as
+// curses programs do, frames, shades, blocks and arrows in the terminal's
+// line-drawing set (curses puts ASCII in where the terminal has none); any
+// other glyph as itself when the locale's set has it, else a plain
+// stand-in.
+void Terminal::chooseGlyphs() {
+    for (int c = 0; c < 256; ++c) {
+        wchar_t g = wchar_t(cp437ToUnicode(uint8_t(c)));
+        lineDrawing[c] = 0;
+        if (unicode) {
+            glyph[c] = wcwidth(g) == 1 ? g : L'?';
+        } else if (char letter = cp437LineDrawing(uint8_t(c))) {
+            lineDrawing[c] = NCURSES_ACS(letter);
+            glyph[c] = L' ';
+        } else {
+            glyph[c] = wctob(g) != EOF && iswprint(wint_t(g)) ? g : wchar_t(cp437Ascii(uint8_t(c)));
+        }
+    }
+}
+
 void Terminal::applyResize() {
     winsize ws{};
     if (ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
@@ -223,6 +246,11 @@ void Terminal::applyResize() {
 
 void Terminal::drawCell(int row, int col, const Cell& cell) {
     const CellLook& look = looks[cell.attr];
+    // The bottom-right cell of the terminal reports an error, but is drawn.
+    if (lineDrawing[cell.ch] && !look.blank) {
+        (void)mvwaddch(stdscr, row, col, lineDrawing[cell.ch] | look.attrs | COLOR_PAIR(look.pair));
+        return;
+    }
     wchar_t text[2] = {look.blank ? L' ' : glyph[cell.ch], 0};
     cchar_t cc;
     setcchar(&cc, text, look.attrs, look.pair, nullptr);

@@ -67,6 +67,7 @@ private:
     bool openScreen();
     void closeScreen();
     void setupColours();
+    void chooseGlyphs();
     void applyResize();
     void resume();               // after a stop: the terminal taken again
     void drawAll();
@@ -100,7 +101,9 @@ private:
     Cell shadow[Video::Rows][Video::Cols];
     int cursorVis = -1;
     int colourMode = 0;          // 0 none, 8 eight colours (bright = bold), 16
+    bool unicode = true;         // the locale's character set is UTF-8
     wchar_t glyph[256] = {};
+    unsigned lineDrawing[256] = {};   // the terminal's line-drawing piece for a code, 0 for none
     std::string leaveBytes;      // what a fatal signal writes to leave the display
 };
 

@@ -1,4 +1,5 @@
-// A secret asked for on the controlling terminal, never echoed.
+// A secret asked for on the controlling terminal, never echoed, or handed
+// over on a script's input: the one reader of the manufacturer password.
 #pragma once
 #include <cstddef>
 
@@ -18,6 +19,12 @@ enum class SecretRead {
 // typed past what buf holds is discarded; the caller clears buf once it is
 // checked.
 SecretRead readSecret(const char* prompt, char* buf, std::size_t size, std::size_t* len);
+
+// The same for a secret handed over on fd when that is no terminal (a
+// script's pipe or file): protectSecrets, no prompt; the line ends at a
+// newline (a CR before it dropped) or at the end of the input, which is
+// Cancelled only when nothing came before it.
+SecretRead readSecretFrom(int fd, char* buf, std::size_t size, std::size_t* len);
 
 // True when fd is a terminal.
 bool isTerminal(int fd);

@@ -3,6 +3,8 @@
 #include "tui/colours.h"
 #include "core/session.h"
 #include "channels/channel.h"
+#include "core/rescue.h"
+#include "platform/dir.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "radio/files.h"
@@ -21,12 +23,16 @@ char loadMask[13] = "*.zr5";
 
 // Runs the dialog; true with the chosen name, relative to the directory
 // the dialog left current.
+// The data file loaded keeps its place by its full path when the dialog
+// leaves another directory current (for the rescue file and the report).
 bool chooseFile(const char* attrs, int mustExist, char* mask, std::string& name) {
     int ok;
+    std::string before = platform::currentDir();
     {
         FileSelect fs(5, 10, attrs, warning_atr, mustExist, mask, 0x10);
         ok = fs.select(name);
     }
+    if (platform::currentDir() != before) currFile = dataFileFrom(currFile, before);
     platform::video().setCursor(25, 0);
     return ok == 1;
 }

@@ -90,14 +90,6 @@ else
     e2e_fail "[colour] no start-up notice"
 fi
 
-# --- no locale set: frame characters still show ---
-e2e_start "env -u LANG -u LC_ALL -u LC_CTYPE '$QM57'"
-if e2e_wait_for "Press Any Key"; then
-    [[ "$(e2e_line 7)" == "                    ╔═"* ]] || e2e_fail "[no LANG] frame: '$(e2e_line 7)'"
-else
-    e2e_fail "[no LANG] no start-up notice"
-fi
-
 # --- no terminal: a clear line, no hang ---
 out=$(timeout 5 "$QM57" </dev/null 2>&1)
 status=$?

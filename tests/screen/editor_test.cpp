@@ -140,6 +140,43 @@ TEST_F(EditorTest, TagEditorUpperCasesAndPads) {
     EXPECT_EQ(std::memcmp(odd, copy, 9), 0);
 }
 
+// Characters beyond ASCII are refused whole, never taken as the letter of
+// their low seven bits: the Greek letters and symbols of 0xE1..0xFA (which
+// would read as "a".."z") and every other code above 0x7F.
+TEST_F(EditorTest, TagEditorRefusesEveryCharacterBeyondAscii) {
+    struct Case {
+        const char* what;
+        std::string typed;
+    } cases[] = {
+        {"pi, plus-minus, degree, sharp s", "\xE3\xF1\xF8\xE1"},
+        {"0xE1..0xFA", [] {
+             std::string s;
+             for (int c = 0xE1; c <= 0xFA; ++c) s += char(c);
+             return s;
+         }()},
+        {"accented letters and frame pieces", "\x81\x82\x8E\x9A\xA4\xC4\xCD\xDB"},
+        {"the rest of 0x80..0xFF", [] {
+             std::string s;
+             for (int c = 0x80; c <= 0xFF; ++c)
+                 if (c < 0xE1 || c > 0xFA) s += char(c);
+             return s;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char tag[9] = "        ";
+        int beeps = con.beeps();
+        con.keys("a");
+        for (unsigned char code : c.typed) con.key(code);
+        con.keys("b");
+        con.key(keys::Enter);
+        TagEditor ed(8, 0);
+        EXPECT_EQ(ed.edit(0, 0, tag, 0), 1);
+        EXPECT_STREQ(tag, "AB      ");
+        EXPECT_GT(con.beeps(), beeps);
+    }
+}
+
 TEST_F(EditorTest, CodeEditorCutsAtTheFirstGap) {
     char code[16];
     std::memset(code, '-', 15);

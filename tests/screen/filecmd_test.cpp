@@ -11,6 +11,7 @@
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/filecmd.h"
+#include "core/rescue.h"
 #include "core/personality.h"
 #include "tui/eq.h"
 
@@ -323,6 +324,72 @@ TEST_F(FileCmdTest, RetryAfterTheDeviceRecovers) {
     EXPECT_EQ(fs::file_size("radio.zr5"), 7304u);
     EXPECT_EQ(dataEdited, 0);
     EXPECT_EQ(crit_err_flag, 0);
+}
+
+// A name as long as the name field takes (250 bytes here) is saved, with
+// its new file unnamed or named while it is written, and so are its
+// rescue files, cut short between characters where ".save" and a number
+// would not fit.
+TEST_F(FileCmdTest, ANameOf250BytesIsSavedAndRescued) {
+    std::string umlauts;
+    for (int i = 0; i < 120; ++i) umlauts += "\xC3\xA4";
+    const std::string name = umlauts + "abcdef.zr5";
+    ASSERT_EQ(name.size(), 250u);
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named while written" : "unnamed while written");
+        platform::detail::namedTempsOnly = named;
+        fs::remove(name);
+        dataEdited = 1;
+        bool saved = false, problem = false;
+        con.key(platform::altKeyFor('N'));
+        for (int i = 0; i < 12; ++i) con.key(keys::Del);
+        for (int i = 0; i < 120; ++i) con.key(0x0084);
+        con.keys("abcdef.zr5");
+        con.key(keys::Enter);
+        con.then([&] {
+            saved = con.contains("Saved OK");
+            problem = con.contains("Problem");
+        });
+        con.key(keys::Enter);
+        discSave();
+        platform::detail::namedTempsOnly = false;
+        EXPECT_TRUE(saved);
+        EXPECT_FALSE(problem);
+        EXPECT_EQ(fs::file_size(name), 7304u);
+        EXPECT_EQ(currFile, name);
+        EXPECT_EQ(dataEdited, 0);
+    }
+    RescueOutcome first = writeRescueFile(currFile, personality(), "");
+    RescueOutcome second = writeRescueFile(currFile, personality(), "");
+    EXPECT_TRUE(first.written);
+    EXPECT_TRUE(second.written);
+    EXPECT_EQ(first.path, umlauts + "abcdef.save.zr5");
+    EXPECT_EQ(second.path, umlauts + "abcd.save.1.zr5");
+    EXPECT_EQ(fs::file_size(first.path), 7304u);
+    EXPECT_EQ(fs::file_size(second.path), 7304u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The dialog leaves the directory the user walked to current, even when it
+// is cancelled: the data file loaded is still the one of the directory it
+// came from, and its rescue file goes beside it.
+TEST_F(FileCmdTest, TheRescueFileGoesBesideTheDataFileAfterTheDialogMoved) {
+    fs::create_directory("sub");
+    chooseName("radio.zr5");
+    con.key(keys::Enter);
+    discSave();
+    ASSERT_EQ(currFile, "radio.zr5");
+    dataEdited = 1;
+    con.key(keys::Down);    // past ".."
+    con.key(keys::Enter);   // into sub
+    con.key(keys::Esc);
+    EXPECT_EQ(discLoad(), 0);
+    ASSERT_EQ(fs::current_path(), dir / "sub");
+    EXPECT_EQ(currFile, (dir / "radio.zr5").string());
+    RescueOutcome r = writeRescueFile(currFile, personality(), "");
+    EXPECT_TRUE(r.written);
+    EXPECT_TRUE(fs::exists(dir / "radio.save.zr5"));
+    EXPECT_TRUE(fs::is_empty(dir / "sub"));
 }
 
 } // namespace

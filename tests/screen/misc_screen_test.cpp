@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const MenuPlace miscMenu{4, 20, 21};
@@ -77,6 +79,8 @@ TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
         // What is shown is what new transmit frequencies get.
         {"0.05 ", 0.1, "0.1   MHz"},
         {"0.04 ", 0.0, "0.0   MHz"},
+        {"-0.04", 0.0, "0.0   MHz"},   // simplex, not a split of -0.0
+        {"-0.0 ", 0.0, "0.0   MHz"},
         {"-0.26", -0.3, "-0.3  MHz"},
         {"99.94", 99.9, "99.9  MHz"},
         {"     ", 0.0, "0.0   MHz"},
@@ -89,6 +93,7 @@ TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
         shot(miscMenu, 1, 9);
         runMisc();
         EXPECT_DOUBLE_EQ(misc.defaultSplit, c.split) << c.entry;
+        EXPECT_EQ(std::signbit(misc.defaultSplit), std::signbit(c.split)) << c.entry;
         EXPECT_EQ(shots.at(0), c.shown) << c.entry;
         EXPECT_EQ(dataEdited, 1);
     }

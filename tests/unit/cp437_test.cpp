@@ -10,6 +10,49 @@ namespace {
 
 const std::string S(1, char(CP437_STAND_IN));
 
+// On a terminal that is not UTF-8: every frame piece, single or double,
+// is the corner, tee, cross or line of the same shape; shades, blocks and
+// arrows have their pieces too; everything else has an ASCII stand-in.
+TEST(NarrowTerminal, FramePiecesKeepTheirShape) {
+    struct Case {
+        const char* what;
+        std::string codes, letters;
+    } cases[] = {
+        {"single frame", "\xDA\xC4\xBF\xB3\xC0\xD9\xC3\xB4\xC2\xC1\xC5", "lqkxmjtuwvn"},
+        {"double frame", "\xC9\xCD\xBB\xBA\xC8\xBC\xCC\xB9\xCB\xCA\xCE", "lqkxmjtuwvn"},
+        {"double across", "\xD5\xB8\xD4\xBE\xC6\xB5\xD1\xCF\xD8", "lkmjtuwvn"},
+        {"double down", "\xD6\xB7\xD3\xBD\xC7\xB6\xD2\xD0\xD7", "lkmjtuwvn"},
+        {"scroll bar", "\x18\xB0\xB2\x19\x1B\x1A", "-a0.,+"},
+        {"help's more marks", "\x1E\x1F", "-."},
+        {"blocks and the directory mark", "\xDB\xDC\xDF\xFE", "0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string got;
+        for (unsigned char code : c.codes) got += cp437LineDrawing(code);
+        EXPECT_EQ(got, c.letters);
+    }
+    for (int code : {0x00, 0x20, int('A'), 0x7E, 0x82, 0xE1, 0xF8, 0xFA, 0xFF}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(cp437LineDrawing(uint8_t(code)), 0);
+    }
+}
+
+TEST(NarrowTerminal, EveryCodeHasAPlainStandIn) {
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        char c = cp437Ascii(uint8_t(code));
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F);
+        if (code >= 0x20 && code < 0x7F) {
+            EXPECT_EQ(c, code);
+        }
+    }
+    std::string got;
+    for (unsigned char code : std::string("\x80\x81\x82\x9C\xA4\xE1\xE3\xF1\xF8\xFA\xC9\xCD\xDB\xFF"))
+        got += cp437Ascii(code);
+    EXPECT_EQ(got, "CueLnBp+o.+=# ");
+}
+
 TEST(Utf8Cells, OneCellPerCharacter) {
     struct Case {
         const char* what;

@@ -411,21 +411,4 @@ TEST(SettingsSwapped, TheUntrustedFileIsNeverRead) {
     else unsetenv("HOME");
 }
 
-TEST(SettingsSwapped, ALinkInPlaceOfTheFileIsRefused) {
-    TempDir tmp;
-    TempDir::write("real.ini", Bytes{'s', 'o', 'u', 'n', 'd', '=', 'o', 'f', 'f', '\n'});
-    chmod("real.ini", 0644);
-    ASSERT_EQ(symlink("real.ini", "qm57.ini"), 0);
-    std::string problems;
-    EXPECT_EQ(platform::loadSettings(&problems), -1);
-    EXPECT_NE(problems.find("symbolic link"), std::string::npos) << problems;
-    EXPECT_TRUE(platform::settings().sound);
-    unlink("qm57.ini");
-    rename("real.ini", "qm57.ini");
-    EXPECT_EQ(platform::loadSettings(&problems), 0) << problems;
-    EXPECT_FALSE(platform::settings().sound);
-    unlink("qm57.ini");
-    platform::loadSettings(nullptr);
-}
-
 } // namespace

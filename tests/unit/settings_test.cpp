@@ -1,4 +1,6 @@
 #include "platform/settings.h"
+#include "platform/keyboard.h"
+#include "support/other_user.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using platform::Settings;
 namespace fs = std::filesystem;
@@ -183,4 +186,133 @@ TEST_F(SettingsFile, PasswordMatchesOnlyTheHashedText) {
     EXPECT_FALSE(platform::passwordMatches("abcde", 5));
     EXPECT_FALSE(platform::passwordMatches("ABCD", 4));
     EXPECT_FALSE(platform::passwordMatches("ABCDEF", 6));
+}
+
+// A link at a place is followed to the file it leads to, which is judged
+// as the file itself would be; a place that is refused gives its line and
+// the search goes on to the next place.
+TEST_F(SettingsFile, LinksAreFollowedAndARefusedPlaceDoesNotStopTheSearch) {
+    OtherUser nobody;
+    write("dotfiles/qm57.ini", "com1 = /dev/linked\n");
+    write("foreign.ini", "lpt1 = |touch owned\n");
+    if (nobody.usable()) chown("foreign.ini", nobody.uid, nobody.gid);
+    else chmod("foreign.ini", 0666);
+    write("shared.ini", "lpt1 = |touch owned\n");
+    chmod("shared.ini", 0664);
+    fs::create_symlink("foreign.ini", "to-foreign.ini");
+    const std::string homeIni = (dir / "home/.config/qm57/qm57.ini").string();
+
+    struct Case {
+        const char* what;
+        void (*makeHere)();          // what ./qm57.ini is
+        bool homeFile;               // the user's own file in ~/.config
+        int result;
+        const char* com1;
+        const char* problem;         // "" for none
+    };
+    const Case cases[] = {
+        {"a link here to the user's file", [] { fs::create_symlink("dotfiles/qm57.ini", "qm57.ini"); },
+         true, 0, "/dev/linked", ""},
+        {"a link to a link to the user's file",
+         [] {
+             fs::create_symlink("dotfiles/qm57.ini", "hop.ini");
+             fs::create_symlink("hop.ini", "qm57.ini");
+         },
+         false, 0, "/dev/linked", ""},
+        {"a link here to another user's file", [] { fs::create_symlink("foreign.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a link to a link to another user's file", [] { fs::create_symlink("to-foreign.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a group-writable file here", [] { fs::copy_file("shared.ini", "qm57.ini"); chmod("qm57.ini", 0664); },
+         true, 0, "/dev/home", "qm57.ini: may be changed by other users"},
+        {"a directory here", [] { fs::create_directory("qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: not a regular file"},
+        {"a dangling link here", [] { fs::create_symlink("nowhere.ini", "qm57.ini"); },
+         true, 0, "/dev/home", ""},
+        {"a link loop here", [] { fs::create_symlink("qm57.ini", "qm57.ini"); },
+         true, 0, "/dev/home", "qm57.ini: cannot be read"},
+        {"another user's file here, nothing else", [] { fs::create_symlink("foreign.ini", "qm57.ini"); },
+         false, -1, "/dev/ttyS0", "qm57.ini: may be changed by other users"},
+    };
+    if (fs::exists("/etc/qm57/qm57.ini")) GTEST_SKIP() << "an installed /etc/qm57/qm57.ini is present";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("qm57.ini");
+        fs::remove("hop.ini");
+        fs::remove(homeIni);
+        c.makeHere();
+        if (c.homeFile) write(homeIni, "com1 = /dev/home\n");
+        std::string problems;
+        EXPECT_EQ(platform::loadSettings(&problems), c.result) << problems;
+        EXPECT_EQ(platform::settings().com[0], c.com1);
+        EXPECT_EQ(platform::settings().lpt[0], "/dev/lp0");
+        if (*c.problem) {
+            EXPECT_EQ(problems.rfind(c.problem, 0), 0u) << problems;
+            EXPECT_EQ(countLines(problems), 1) << problems;
+        } else {
+            EXPECT_EQ(problems, "");
+        }
+    }
+    fs::remove_all("qm57.ini");
+}
+
+// The user's own file in ~/.config may itself be a link into a dotfile
+// repository.
+TEST_F(SettingsFile, TheHomeFileMayBeALink) {
+    if (fs::exists("/etc/qm57/qm57.ini")) GTEST_SKIP() << "an installed /etc/qm57/qm57.ini is present";
+    write(dir / "dotfiles/qm57.ini", "sound = off\n");
+    fs::create_directories(dir / "home/.config/qm57");
+    fs::create_symlink(dir / "dotfiles/qm57.ini", dir / "home/.config/qm57/qm57.ini");
+    std::string problems;
+    EXPECT_EQ(platform::loadSettings(&problems), 0) << problems;
+    EXPECT_FALSE(platform::settings().sound);
+}
+
+// The password rule, one for the program's keyboard (keys with CP437
+// characters) and for a line typed at a terminal prompt: the line's keys
+// are what the keyboard makes of the same bytes, so both give one answer.
+TEST(PasswordRule, KeysAndLinesGiveOneForm) {
+    using platform::PasswordText;
+    struct Case {
+        const char* what;
+        std::string line;
+        PasswordText result;
+        const char* form;   // the compared form when it fits
+    } cases[] = {
+        {"lower case", "secrt", PasswordText::Fits, "SECRT"},
+        {"either case", "SeCrT", PasswordText::Fits, "SECRT"},
+        {"digits and signs stay", "a1-b ", PasswordText::Fits, "A1-B "},
+        {"four keys", "abcd", PasswordText::WrongLength, ""},
+        {"six keys", "abcdef", PasswordText::WrongLength, ""},
+        {"no keys", "", PasswordText::WrongLength, ""},
+        {"a (CP437 0xA0) is a space once bit 7 is cleared", "abcd\xC3\xA1", PasswordText::Fits, "ABCD "},
+        {"degree (0xF8) is x, then upper case", "abcd\xC2\xB0", PasswordText::Fits, "ABCDX"},
+        {"sharp s (0xE1) is a, then upper case", "\xC3\x9F" "bcde", PasswordText::Fits, "ABCDE"},
+        {"a character above 0x7F counts as one key", "\xC3\xA1\xC3\xA1\xC3\xA1\xC3\xA1\xC3\xA1",
+         PasswordText::Fits, "     "},
+        {"a umlaut (0x84) is a control once bit 7 is cleared", "abcd\xC3\xA4", PasswordText::NotPrintable, ""},
+        {"a tab", "abc\td", PasswordText::NotPrintable, ""},
+        {"a character the PC lacks gives no key", "abcd\xE2\x82\xAC" "e", PasswordText::Fits, "ABCDE"},
+        {"a stray byte gives no key", "abcd\xE1", PasswordText::WrongLength, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char fromLine[platform::passwordLength + 1], fromKeys[platform::passwordLength + 1];
+        EXPECT_EQ(platform::passwordFromLine(c.line.data(), c.line.size(), fromLine), c.result);
+        if (c.result == PasswordText::Fits) {
+            EXPECT_STREQ(fromLine, c.form);
+        } else {
+            EXPECT_STREQ(fromLine, "");
+        }
+        platform::KeyDecoder decoder;
+        decoder.feed(c.line.data(), c.line.size(), 0);
+        std::vector<unsigned char> keys;
+        while (!decoder.empty()) keys.push_back((unsigned char)(decoder.take().key & 0xFF));
+        EXPECT_EQ(platform::passwordFromKeys(keys.data(), keys.size(), fromKeys), c.result);
+        EXPECT_STREQ(fromKeys, fromLine);
+    }
+    // A key without a character (a function key) can be no part of it.
+    const unsigned char withF1[] = {'a', 'b', 0, 'd', 'e'};
+    char form[platform::passwordLength + 1];
+    EXPECT_EQ(platform::passwordFromKeys(withF1, 5, form), PasswordText::NotPrintable);
 }

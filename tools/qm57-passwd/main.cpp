@@ -3,15 +3,17 @@
 //   qm57-passwd              prints the "password = ..." line for qm57.ini
 //   qm57-passwd FILE         writes that line into FILE (created if missing)
 //
-// The password is typed twice without echo. It is five characters; QM57
-// compares letters without regard to case, so it is kept in upper case.
-// Only a libsodium hash of it is stored.
+// The password is typed twice without echo (or given on standard input
+// when that is no terminal). It is taken as the programs take it (five
+// keys, bit 7 cleared, letters in upper case: platform/settings.h), and
+// only a libsodium hash of that form is stored.
 #include "platform/files.h"
+#include "platform/secret.h"
 #include "platform/settings.h"
+#include "platform/ttyprompt.h"
 
 #include <fcntl.h>
 #include <sodium.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -23,38 +25,36 @@
 
 namespace {
 
-// Reads one line from the terminal (echo off) or, when input is not a
-// terminal, from standard input.
-bool readSecret(const char* prompt, std::string& out) {
-    bool tty = isatty(STDIN_FILENO);
-    termios saved{};
-    if (tty) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    out.clear();
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n') out += char(c);
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputc('\n', stderr);
-    }
-    return c != EOF || !out.empty();
+// Reads one line from the terminal (no echo) or, when standard input is
+// not a terminal, from standard input.
+platform::SecretRead readTyped(const char* prompt, char* buf, std::size_t size, std::size_t* len) {
+    return platform::isTerminal(STDIN_FILENO) ? platform::readSecret(prompt, buf, size, len)
+                                              : platform::readSecretFrom(STDIN_FILENO, buf, size, len);
 }
 
-// The form the program compares: bit 7 cleared, upper case.
-bool normalise(std::string& pw) {
-    for (char& ch : pw) {
-        unsigned char c = (unsigned char)ch & 0x7F;
-        if (c < 0x20 || c == 0x7F) return false;
-        ch = char(std::toupper(c));
+// Asks for the password once: 0 with its compared form in form, or 1
+// after saying why what was typed cannot be the password.
+int askOnce(const char* prompt, char (&form)[platform::passwordLength + 1]) {
+    char typed[64];
+    std::size_t len = 0;
+    platform::SecretRead r = readTyped(prompt, typed, sizeof typed, &len);
+    // A line too long for the buffer is too long for the password.
+    platform::PasswordText t = r == platform::SecretRead::Read ? platform::passwordFromLine(typed, len, form)
+                                                               : platform::PasswordText::WrongLength;
+    platform::wipe(typed, sizeof typed);
+    if (r != platform::SecretRead::Read && r != platform::SecretRead::TooLong) {
+        std::fprintf(stderr, "qm57-passwd: no password given\n");
+        return 1;
     }
-    return true;
+    if (t == platform::PasswordText::WrongLength) {
+        std::fprintf(stderr, "qm57-passwd: the password must be exactly %zu characters\n", platform::passwordLength);
+        return 1;
+    }
+    if (t == platform::PasswordText::NotPrintable) {
+        std::fprintf(stderr, "qm57-passwd: the password must be printable characters\n");
+        return 1;
+    }
+    return 0;
 }
 
 // Reads the whole file at path into text; false with errno set when it
@@ -118,33 +118,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm57-passwd: libsodium failed to start\n");
         return 1;
     }
-    std::string first, second;
-    if (!readSecret("New manufacturer password (5 characters): ", first) ||
-        !readSecret("Type it again: ", second)) {
-        std::fprintf(stderr, "qm57-passwd: no password given\n");
-        return 1;
-    }
-    if (!normalise(first) || !normalise(second)) {
-        std::fprintf(stderr, "qm57-passwd: the password must be printable characters\n");
-        return 1;
-    }
-    if (first.size() != platform::passwordLength) {
-        std::fprintf(stderr, "qm57-passwd: the password must be exactly %zu characters\n", platform::passwordLength);
-        return 1;
-    }
-    if (first != second) {
+    char form[2][platform::passwordLength + 1] = {};
+    int status = askOnce("New manufacturer password (5 characters): ", form[0]);
+    if (status == 0) status = askOnce("Type it again: ", form[1]);
+    if (status == 0 && std::memcmp(form[0], form[1], sizeof form[0]) != 0) {
         std::fprintf(stderr, "qm57-passwd: the two passwords differ\n");
-        return 1;
+        status = 1;
     }
     char hash[crypto_pwhash_STRBYTES];
-    int r = crypto_pwhash_str(hash, first.c_str(), first.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    sodium_memzero(first.data(), first.size());
-    sodium_memzero(second.data(), second.size());
-    if (r != 0) {
+    if (status == 0 && crypto_pwhash_str(hash, form[0], platform::passwordLength, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         std::fprintf(stderr, "qm57-passwd: out of memory while hashing\n");
-        return 1;
+        status = 1;
     }
+    platform::wipe(form, sizeof form);
+    if (status != 0) return status;
     std::string line = std::string("password = ") + hash;
     if (argc == 1) {
         std::puts(line.c_str());
