@@ -5,10 +5,13 @@
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/info.h"
+#include "ctl/json.h"
+#include "ctl/logcmd.h"
 #include "ctl/report.h"
 #include "platform/files.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace ctl {
 
@@ -45,6 +48,13 @@ int show(const Options& o, FILE* out, FILE* err) {
 int info(const Options& o, FILE* out, FILE* err) {
     std::string name;
     if (!load(o.files[0], &name, err)) return exitFile;
+    if (o.json) {
+        auto p = std::make_unique<Personality>();
+        keep(*p);
+        nlohmann::json j = infoJson(*p);
+        j["file"] = name;
+        return put(jsonLine(j), out, err);
+    }
     return put("File:        " + name + "\n" + infoText(), out, err);
 }
 
@@ -133,6 +143,8 @@ int runFileCommand(const Options& o, FILE* out, FILE* err) {
     case Command::exportCsv: return exportCsv(o, out, err);
     case Command::importCsv: return importCsv(o, out, err);
     case Command::diff: return diff(o, out, err);
+    case Command::log: return showLog(o, out, err);
+    case Command::backups: return listBackups(o, out, err);
     default: return exitUsage;
     }
 }
