@@ -37,6 +37,21 @@ PrivateCheck failed(const std::string& path, int err) {
     return c;
 }
 
+// A directory above a private one.
+PrivateCheck checkLevel(const std::string& level) {
+    int fd = ::open(level.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return failed(level, errno);
+    PrivateCheck c;
+    c.path = level;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) c.error = errno;
+    else if (st.st_uid != 0 && st.st_uid != ::geteuid()) c.result = PrivateResult::ForeignOwner;
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) c.result = PrivateResult::OthersMayWrite;
+    else c.result = PrivateResult::Ok;
+    ::close(fd);
+    return c;
+}
+
 } // namespace
 
 std::string dataHome() {
@@ -50,9 +65,14 @@ std::string dataHome() {
 PrivateCheck makePrivateDir(const std::string& dir) {
     if (dir.empty()) return failed(dir, ENOENT);
     // Every missing level is made for the user alone; levels that exist
-    // are left as they are.
-    for (std::size_t p = dir.find('/', 1); p != std::string::npos; p = dir.find('/', p + 1))
-        if (::mkdir(dir.substr(0, p).c_str(), 0700) != 0 && errno != EEXIST) break;
+    // are left as they are, but none of them may let another user swap
+    // what lies below: each is root's or the user's, and one that others
+    // may write is sticky (as /tmp).
+    for (std::size_t p = dir.find('/', 1); p != std::string::npos; p = dir.find('/', p + 1)) {
+        std::string level = dir.substr(0, p);
+        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return failed(level, errno);
+        if (PrivateCheck c = checkLevel(level); c.result != PrivateResult::Ok) return c;
+    }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return failed(dir, errno);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(dir, errno);

@@ -30,7 +30,9 @@ struct PrivateCheck {
 
 // Makes directory `dir` and every missing directory above it with mode
 // 0700, then checks `dir` itself: the user's own, no link, writable by
-// nobody else. An existing directory is never changed, only checked.
+// nobody else. An existing directory is never changed, only checked; every
+// directory above must be root's or the user's, and sticky where others
+// may write it.
 PrivateCheck makePrivateDir(const std::string& dir);
 
 // Opens `path` (creating it 0600 when `create` is set and it is missing),

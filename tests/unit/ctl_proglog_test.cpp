@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -373,6 +375,46 @@ TEST(ProgLog, LockedPastTheBusyTimeoutRefuses) {
     }
 }
 
+// A disk that takes no more bytes (a file size limit stands in for it):
+// the row cannot be begun, the call says why, and the log keeps its rows.
+TEST(ProgLog, FullDiskRefusesTheRow) {
+    LogDir d;
+    makeLog(d.path);
+    std::vector<unsigned char> before = bytesOf(d.path);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        ctl::ProgLog log;
+        ctl::LogResult r = log.open(d.path);
+        int64_t id = 0;
+        if (r.ok()) r = log.begin(samples[0].op, &id);
+        std::string said = std::to_string(int(r.status)) + " " + r.message;
+        (void)!write(report[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(report[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(n));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(said.substr(0, 2), std::to_string(int(LogStatus::failed)) + " ") << said;
+    EXPECT_NE(said.find("the programming log " + d.path + " could not be"), std::string::npos) << said;
+
+    {
+        ctl::ProgLog log;
+        ASSERT_TRUE(log.open(d.path).ok());
+        EXPECT_EQ(queryAll(log).size(), 1u);
+    }
+    EXPECT_EQ(bytesOf(d.path), before);
+}
+
 // A log that is not one this program can write is refused and kept byte
 // for byte: the write stops before the radio is touched.
 TEST(ProgLog, DamagedForeignOrNewerLogIsRefusedAndKept) {
@@ -439,6 +481,12 @@ TEST(ProgLog, UnsafePlaceIsRefused) {
         const char* words;
     } cases[] = {
         {"a directory others may write", [](auto& dir, auto&) { return mkdir(dir.c_str(), 0700) == 0 && chmod(dir.c_str(), 0777) == 0; },
+         "may be written by other users"},
+        {"a directory above others may write",
+         [](auto& dir, auto&) {
+             std::string up = dir.substr(0, dir.rfind('/'));
+             return chmod(up.c_str(), 0777) == 0;
+         },
          "may be written by other users"},
         {"a file others may write",
          [](auto& dir, auto& file) {
