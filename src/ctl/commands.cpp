@@ -27,6 +27,8 @@ bool load(const std::string& given, std::string* name, FILE* err) {
     return false;
 }
 
+} // namespace
+
 int put(const std::string& text, FILE* out, FILE* err) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         std::fprintf(err, "qm57ctl: the output could not be written\n");
@@ -34,6 +36,8 @@ int put(const std::string& text, FILE* out, FILE* err) {
     }
     return exitDone;
 }
+
+namespace {
 
 int show(const Options& o, FILE* out, FILE* err) {
     std::string name, text;

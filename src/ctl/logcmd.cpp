@@ -1,5 +1,6 @@
 #include "ctl/logcmd.h"
 
+#include "ctl/commands.h"
 #include "ctl/csv.h"
 #include "ctl/json.h"
 #include "platform/cp437.h"
@@ -31,13 +32,6 @@ std::string resultOf(const LogRow& r) {
     return s;
 }
 
-int put(const std::string& text, FILE* out, FILE* err) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        std::fprintf(err, "qm57ctl: the output could not be written\n");
-        return exitFile;
-    }
-    return exitDone;
-}
 
 // The rows the options ask for; false (told on err) when the log cannot
 // be read.
