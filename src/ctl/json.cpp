@@ -1,5 +1,6 @@
 #include "ctl/json.h"
 
+#include "ctl/proglog.h"
 #include "platform/cp437.h"
 
 #include <cstring>
@@ -7,7 +8,7 @@
 
 namespace ctl {
 
-std::string jsonTextOf(const char* field, std::size_t size) {
+std::string radioText(const char* field, std::size_t size) {
     std::string out;
     for (std::size_t i = 0; i < size && field[i]; ++i) {
         auto c = static_cast<uint8_t>(field[i]);
@@ -17,9 +18,6 @@ std::string jsonTextOf(const char* field, std::size_t size) {
 }
 
 nlohmann::json identityJson(const Personality& p) {
-    const char* v = p.mkt.swVersion;
-    std::size_t vlen = sizeof p.mkt.swVersion;
-    if (v[0] == '0') ++v, --vlen;   // "01.00" shows as "1.00", as the header has it
     nlohmann::json groups = nlohmann::json::array();
     for (int g = 0; g < maxGroups; ++g) {
         int size = p.channels.groupSize[g];
@@ -29,12 +27,10 @@ nlohmann::json identityJson(const Personality& p) {
                           {"size", size},
                           {"first", first},
                           {"last", first + size - 1},
-                          {"tag", jsonTextOf(p.channels.groupTag[g], tagLen)}});
+                          {"tag", radioText(p.channels.groupTag[g], tagLen)}});
     }
-    return {{"serial", jsonTextOf(p.mkt.serialNo, sizeof p.mkt.serialNo)},
-            {"version", jsonTextOf(v, vlen)},
-            {"band", bandStr[p.hardware.band == bandUhf]},
-            {"groups", groups}};
+    LogRadio r = logRadioOf(p);
+    return {{"serial", r.serial}, {"version", r.version}, {"band", r.band}, {"groups", groups}};
 }
 
 std::string jsonLine(const nlohmann::json& j) {

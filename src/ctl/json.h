@@ -12,10 +12,10 @@ namespace ctl {
 // (number, size, first and last channel, tag).
 nlohmann::json identityJson(const Personality& p);
 
-// A text of the radio's memory (a serial number, a tag) as a JSON string:
-// CP437 characters above 0x7F in their Unicode form; control bytes are
-// kept for JSON to escape.
-std::string jsonTextOf(const char* field, std::size_t size);
+// A text of the radio's memory (a serial number, a tag) up to its NUL or
+// `size` bytes, as UTF-8: CP437 characters above 0x7F in their Unicode
+// form; control bytes are kept (JSON escapes them, a terminal must).
+std::string radioText(const char* field, std::size_t size);
 
 // One line of JSON and its LF; a string that is no UTF-8 is shown with
 // stand-ins instead of failing.

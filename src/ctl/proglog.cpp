@@ -1,5 +1,7 @@
 #include "ctl/proglog.h"
 
+#include "core/personality.h"
+#include "ctl/json.h"
 #include "platform/private.h"
 
 #include <chrono>
@@ -99,6 +101,14 @@ const char* stepName(LogStep s) {
     case LogStep::restore: return "restore";
     }
     return "";
+}
+
+LogRadio logRadioOf(const Personality& p) {
+    const char* v = p.mkt.swVersion;
+    std::size_t vlen = sizeof p.mkt.swVersion;
+    if (v[0] == '0') ++v, --vlen;   // "01.00" shows as "1.00", as the header has it
+    return {radioText(p.mkt.serialNo, sizeof p.mkt.serialNo), bandStr[p.hardware.band == bandUhf],
+            radioText(v, vlen)};
 }
 
 std::string logPath() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct Personality;
 
 namespace ctl {
 
@@ -56,6 +57,9 @@ struct LogBegin {
 struct LogRadio {
     std::string serial, band, version;
 };
+// The radio's serial number, band and software version as the log keeps
+// them (as `info` shows them).
+LogRadio logRadioOf(const Personality& radio);
 
 struct LogEnd {
     LogOutcome outcome = LogOutcome::failed;
