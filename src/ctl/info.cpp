@@ -58,10 +58,6 @@ std::string infoText() {
     return out;
 }
 
-} // namespace ctl
-
-namespace ctl {
-
 nlohmann::json infoJson(const Personality& p) {
     nlohmann::json j = identityJson(p);
     int enabled = 0;
