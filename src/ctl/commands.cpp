@@ -5,10 +5,13 @@
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/info.h"
+#include "ctl/json.h"
+#include "ctl/logcmd.h"
 #include "ctl/report.h"
 #include "platform/files.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace ctl {
 
@@ -24,6 +27,8 @@ bool load(const std::string& given, std::string* name, FILE* err) {
     return false;
 }
 
+} // namespace
+
 int put(const std::string& text, FILE* out, FILE* err) {
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
         std::fprintf(err, "qm57ctl: the output could not be written\n");
@@ -31,6 +36,8 @@ int put(const std::string& text, FILE* out, FILE* err) {
     }
     return exitDone;
 }
+
+namespace {
 
 int show(const Options& o, FILE* out, FILE* err) {
     std::string name, text;
@@ -45,6 +52,13 @@ int show(const Options& o, FILE* out, FILE* err) {
 int info(const Options& o, FILE* out, FILE* err) {
     std::string name;
     if (!load(o.files[0], &name, err)) return exitFile;
+    if (o.json) {
+        auto p = std::make_unique<Personality>();
+        keep(*p);
+        nlohmann::json j = infoJson(*p);
+        j["file"] = name;
+        return put(jsonLine(j), out, err);
+    }
     return put("File:        " + name + "\n" + infoText(), out, err);
 }
 
@@ -133,6 +147,8 @@ int runFileCommand(const Options& o, FILE* out, FILE* err) {
     case Command::exportCsv: return exportCsv(o, out, err);
     case Command::importCsv: return importCsv(o, out, err);
     case Command::diff: return diff(o, out, err);
+    case Command::log: return showLog(o, out, err);
+    case Command::backups: return listBackups(o, out, err);
     default: return exitUsage;
     }
 }

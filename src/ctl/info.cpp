@@ -6,9 +6,11 @@
 #include "core/misc.h"
 #include "core/mkt.h"
 #include "core/option.h"
+#include "ctl/json.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace ctl {
@@ -54,6 +56,21 @@ std::string infoText() {
     }
     out += format("Sub CPU:     %s\n", trimRight(cpuText(option.subCpu)).c_str());
     return out;
+}
+
+nlohmann::json infoJson(const Personality& p) {
+    nlohmann::json j = identityJson(p);
+    int enabled = 0;
+    for (int n = 1; n <= p.channels.totalChans && n <= maxChans; ++n)
+        if (p.channels.channel[n - 1].status & statusEnabled) ++enabled;
+    j["step"] = trimRight(spcStr[p.hardware.stepSet & 3]);
+    j["first_if_mhz"] = p.hardware.firstIf;
+    j["ref_xtal_mhz"] = p.hardware.refFreq;
+    j["split_mhz"] = p.misc.defaultSplit;
+    j["channels"] = int(p.channels.totalChans);
+    j["enabled"] = enabled;
+    j["sub_cpu"] = trimRight(cpuText(p.option.subCpu));
+    return j;
 }
 
 } // namespace ctl

@@ -1,5 +1,6 @@
 #include "ctl/options.h"
 #include "core/personality.h"
+#include "ctl/proglog.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ const Name commandNames[] = {
     {"verify", Command::verify, 1, false},   {"show", Command::show, 1, false},
     {"info", Command::info, 1, false},       {"export", Command::exportCsv, 1, true},
     {"import", Command::importCsv, 2, true}, {"diff", Command::diff, 2, false},
+    {"log", Command::log, 0, false},         {"backups", Command::backups, 1, false},
 };
 
 bool number(const char* s, long lo, long hi, long* out) {
@@ -47,6 +49,9 @@ const char* usageText() {
            "  import FILE IN.csv [-o OUT]\n"
            "                        apply a CSV of channels to FILE (or write OUT)\n"
            "  diff A B              the differences between two data files\n"
+           "  log [--serial S] [--since DATE] [--json | --csv]\n"
+           "                        the programming log: every radio operation\n"
+           "  backups [SERIAL]      the backups the log knows, and whether each is kept\n"
            "\n"
            "Options:\n"
            "  --port N          the radio on COMn of qm57.ini (default 1)\n"
@@ -59,6 +64,10 @@ const char* usageText() {
            "  --no-verify       write without reading the radio back\n"
            "  --pages           show: keep the form feeds between pages\n"
            "  -o FILE           export, import: where the result goes\n"
+           "  --json            info, log, backups: one JSON object per line\n"
+           "  --csv             log: as CSV\n"
+           "  --serial S        log: only the radio with serial number S\n"
+           "  --since DATE      log: only from DATE on (YYYY-MM-DD[THH:MM[:SS]], UTC)\n"
            "  --quiet           no progress, only faults\n"
            "  --help            this text\n"
            "  --version         the program's version\n"
@@ -118,6 +127,16 @@ Parsed parseOptions(int argc, char** argv) {
         else if (opt == "--repeat") o.repeat = true;
         else if (opt == "--pages") o.pages = true;
         else if (opt == "--manufacturer" || opt == "-m") o.manufacturer = true;
+        else if (opt == "--json") o.json = true;
+        else if (opt == "--csv") o.csv = true;
+        else if (opt == "--serial") {
+            const char* s = arg();
+            if (!s || !*s) return fail("--serial takes a serial number");
+            o.serial = s;
+        } else if (opt == "--since") {
+            const char* s = arg();
+            if (!s || !logTime(s, &o.since)) return fail("--since takes a UTC date: YYYY-MM-DD[THH:MM[:SS]]");
+        }
         else if (opt == "--port") {
             if (!number(arg(), 1, 4, &v)) return fail("--port takes a COM port number from 1 to 4");
             o.port = int(v - 1);
@@ -146,12 +165,22 @@ Parsed parseOptions(int argc, char** argv) {
         return p;
     }
     if (!cmd) return fail("no command given");
-    if (int(o.files.size()) != cmd->files)
-        return fail(std::string(cmd->word) + " takes " + (cmd->files == 1 ? "one file" : "two files"));
+    if (o.command == Command::backups) {
+        if (o.files.size() > 1) return fail("backups takes at most one serial number");
+    } else if (int(o.files.size()) != cmd->files) {
+        return fail(std::string(cmd->word) + " takes " +
+                    (cmd->files == 0 ? "no file" : cmd->files == 1 ? "one file" : "two files"));
+    }
     if (!o.output.empty() && !cmd->output) return fail(std::string("-o does not go with ") + cmd->word);
     if (o.repeat && o.command != Command::write) return fail("--repeat goes with write only");
     if (o.portGiven && !o.device.empty()) return fail("--port and --device name two lines; give one");
     if (o.pages && o.command != Command::show) return fail("--pages goes with show only");
+    if (o.json && o.command != Command::info && o.command != Command::log && o.command != Command::backups)
+        return fail("--json goes with info, log and backups only");
+    if (o.csv && o.command != Command::log) return fail("--csv goes with log only");
+    if (o.json && o.csv) return fail("--json and --csv are two forms; give one");
+    if ((!o.serial.empty() || !o.since.empty()) && o.command != Command::log)
+        return fail("--serial and --since go with log only");
     p.ok = true;
     return p;
 }

@@ -14,7 +14,7 @@ enum Exit : int {
     exitFile = 4,     // a file could not be read or written
 };
 
-enum class Command { none, read, write, verify, show, info, exportCsv, importCsv, diff };
+enum class Command { none, read, write, verify, show, info, exportCsv, importCsv, diff, log, backups };
 
 struct Options {
     Command command = Command::none;
@@ -32,6 +32,10 @@ struct Options {
     bool noVerify = false;
     bool repeat = false;
     bool pages = false;
+    bool json = false;        // --json: one JSON object per line
+    bool csv = false;         // --csv (log)
+    std::string serial;       // --serial S (log)
+    std::string since;        // --since DATE (log), as the log stamps it
     bool help = false;
     bool version = false;
 };

@@ -29,6 +29,19 @@ for f in DEFAULTV.ZR5 defaultu.zr5 QM57.HLP; do
     [ -f "$PREFIX/share/qm57/$f" ] || { echo "FAIL: share/qm57/$f missing"; fail=1; }
 done
 
+# Shell completion where the shells look for it; the installed bash script
+# completes the commands.
+BASH_COMPLETION=$PREFIX/share/bash-completion/completions/qm57ctl
+ZSH_COMPLETION=$PREFIX/share/zsh/vendor-completions/_qm57ctl
+[ -f "$BASH_COMPLETION" ] || { echo "FAIL: no bash completion for qm57ctl"; fail=1; }
+[ -f "$ZSH_COMPLETION" ] || { echo "FAIL: no zsh completion for qm57ctl"; fail=1; }
+got=$(bash -c '. "$1"; COMP_WORDS=(qm57ctl ba); COMP_CWORD=1; _qm57ctl; echo "${COMPREPLY[*]}"' _ "$BASH_COMPLETION")
+[ "$got" = "backups" ] || { echo "FAIL: the installed bash completion gives '$got' for 'ba'"; fail=1; }
+head -1 "$ZSH_COMPLETION" | grep -qx '#compdef qm57ctl' || { echo "FAIL: the zsh completion has no #compdef line"; fail=1; }
+if command -v zsh >/dev/null; then
+    zsh -n "$ZSH_COMPLETION" || { echo "FAIL: the zsh completion does not parse"; fail=1; }
+fi
+
 # The installed program in an empty directory, with no build tree beside it.
 mkdir -p "$WORK/empty"
 HOME=$WORK e2e_start "cd '$WORK/empty' && HOME='$WORK' '$PREFIX/bin/qm57'"

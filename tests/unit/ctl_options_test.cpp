@@ -32,6 +32,17 @@ TEST(CtlOptions, Accepted) {
     p = parse({"--device", "/dev/ttyUSB0", "read", "--", "-odd-name"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.files, std::vector<std::string>{"-odd-name"});
+    p = parse({"log", "--serial", "9D010001", "--since=2026-12-01", "--csv"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.command, ctl::Command::log);
+    EXPECT_EQ(p.options.serial, "9D010001");
+    EXPECT_EQ(p.options.since, "2026-12-01T00:00:00Z");
+    EXPECT_TRUE(p.options.csv);
+    p = parse({"backups", "9D010001", "--json"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.files, std::vector<std::string>{"9D010001"});
+    EXPECT_TRUE(parse({"backups"}).ok);
+    EXPECT_TRUE(parse({"info", "--json", "a"}).ok);
     EXPECT_TRUE(parse({"--help"}).ok);
     EXPECT_TRUE(parse({"--version"}).ok);
 }
@@ -55,6 +66,14 @@ TEST(CtlOptions, Refused) {
         {{"--port", "1", "--device", "/dev/ttyS0", "read", "a"}, "--port and --device name two lines; give one"},
         {{"info", "--pages", "a"}, "--pages goes with show only"},
         {{"--password=x", "read", "a"}, "unknown option '--password=x'"},
+        {{"log", "a"}, "log takes no file"},
+        {{"backups", "a", "b"}, "backups takes at most one serial number"},
+        {{"log", "--since", "yesterday"}, "--since takes a UTC date: YYYY-MM-DD[THH:MM[:SS]]"},
+        {{"log", "--serial"}, "--serial takes a serial number"},
+        {{"log", "--json", "--csv"}, "--json and --csv are two forms; give one"},
+        {{"show", "--json", "a"}, "--json goes with info, log and backups only"},
+        {{"info", "--csv", "a"}, "--csv goes with log only"},
+        {{"info", "--serial", "S", "a"}, "--serial and --since go with log only"},
     };
     for (auto& c : cases) {
         ctl::Parsed p = parse(c.args);
