@@ -57,7 +57,7 @@ void Trace::emit() {
         int n = std::snprintf(line, sizeof line, "%12lld %s %02X %s", p.us, dirs[int(p.dir)], p.byte, step_.c_str());
         if (n < 0) continue;
         text.append(line, std::min<std::size_t>(std::size_t(n), sizeof line - 1));
-        if (block_ >= 0) text += " block " + std::to_string(block_);
+        if (block_ >= 0) text += " [block " + std::to_string(block_) + "]";
         text += '\n';
     }
     held_ = 0;

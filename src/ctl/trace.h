@@ -1,7 +1,7 @@
 // The --trace file: every byte on the line, one line each with the
 // microseconds since the command started, its direction (sent, echo,
 // recv), the byte in hexadecimal, the protocol step and, in a frame, the
-// block the frame carries ("block 12").
+// block the frame carries ("[block 12]").
 //
 // The file is made when the command starts, the way a save makes it (never
 // through another user's link, at any part of its path), but it takes its
