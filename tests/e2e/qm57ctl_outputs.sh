@@ -4,7 +4,8 @@
 # links planted by another user, at the file or on a directory of the
 # path, are refused; the trace is written only once the line is open and
 # then as it goes, each frame naming its block; a standard output that
-# takes nothing (a full disk, a closed pipe) gives status 4.
+# takes nothing (a full disk, a closed pipe) and a file over the size limit
+# give status 4.
 set -u
 . "$2/tests/e2e/lib/qm57ctl.sh"
 
@@ -118,6 +119,15 @@ status_is 4 $? "write --repeat to /dev/full"
 has err "qm57ctl: Problem writing to file standard output: No space left on device"
 has err "radio 1: ?: written, not verified"
 stop_sim
+
+# ---- the file size limit (SIGXFSZ) ends no command ----
+(ulimit -f 1; "$CTL" export plan.zr5 -o big.csv >out 2>err)
+status_is 4 $? "export over the file size limit"
+has err "qm57ctl: Problem writing to file big.csv: File too large"
+check test ! -e big.csv
+(ulimit -f 1; "$CTL" show plan.zr5 >big.txt 2>err)
+status_is 4 $? "show over the file size limit"
+has err "qm57ctl: Problem writing to file standard output: File too large"
 
 [ $fail = 0 ] && echo "PASS: qm57ctl outputs"
 exit $fail
