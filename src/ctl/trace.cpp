@@ -29,10 +29,10 @@ void Trace::onByte(core::ByteDir dir, uint8_t b, const char* step) {
             return;
         }
     }
-    std::string name = step ? step : "";
-    if (name != step_) {
+    if (!step) step = "";
+    if (step_ != step) {
         endStep();
-        step_ = name;
+        step_ = step;
     }
     long long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
     if (held_ == int(sizeof pending_ / sizeof pending_[0])) emit();
