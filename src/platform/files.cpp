@@ -130,10 +130,13 @@ std::string dataFile(const std::string& name) {
     return "";
 }
 
-OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned mode) {
+namespace {
+
+// openFile() in directory dirFd (AT_FDCWD: the current one).
+OpenedFile openFileAt(int dirFd, const std::string& path, int flags, FileKind kind, unsigned mode) {
     OpenedFile r;
     for (;;) {
-        r.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
+        r.fd = ::openat(dirFd, path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
         if (r.fd >= 0) break;
         if (errno == EINTR) continue;
         r.error = errno;
@@ -160,6 +163,12 @@ OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned 
     if (S_ISREG(st.st_mode)) ::fcntl(r.fd, F_SETFL, ::fcntl(r.fd, F_GETFL) & ~O_NONBLOCK);
     r.result = OpenResult::Opened;
     return r;
+}
+
+} // namespace
+
+OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned mode) {
+    return openFileAt(AT_FDCWD, path, flags, kind, mode);
 }
 
 int openRead(const std::string& name) {
@@ -417,7 +426,23 @@ Walked walkPath(const std::string& path, bool followLast) {
 
 } // namespace
 
-bool mayFollowLink(const std::string& path) { return !walkPath(path, true).foreignLink; }
+OpenedFile openOutput(const std::string& path, int flags, FileKind kind, unsigned mode) {
+    Walked w = walkPath(path, true);
+    if (w.dirFd < 0) {
+        OpenedFile r;
+        r.error = w.error;
+        r.foreignLink = w.foreignLink;
+        r.result = w.foreignLink                                ? OpenResult::IsLink
+                   : w.error == ENOENT || w.error == ENOTDIR ? OpenResult::Missing
+                                                              : OpenResult::Failed;
+        return r;
+    }
+    // The walk followed every link that may be; one found at the end now
+    // was put there since.
+    OpenedFile r = openFileAt(w.dirFd, w.base, flags | O_NOFOLLOW, kind, mode);
+    ::close(w.dirFd);
+    return r;
+}
 
 bool mayWriteIntoFile(const std::string& path, int fd) {
     struct stat st;

@@ -73,6 +73,7 @@ struct OpenedFile {
     int fd = -1;
     OpenResult result = OpenResult::Failed;
     int error = 0;   // the system error when Failed or Missing
+    bool foreignLink = false;   // IsLink: another user's link where others may write
 };
 
 // The one way a file is opened by name: never waiting on a pipe or a
@@ -83,6 +84,14 @@ struct OpenedFile {
 // regular file is handed back blocking, a device stays non-blocking.
 OpenedFile openFile(const std::string& path, int flags, FileKind kind = FileKind::Regular,
                     unsigned mode = 0666);
+
+// openFile() for an output written in place (a printer's file): the path
+// is walked as a save walks it (see SafeWriter), every link on the way
+// followed only where it may be trusted, and the last part opened without
+// following a link. IsLink with foreignLink set when a link on the way is
+// another user's in a directory others may write.
+OpenedFile openOutput(const std::string& path, int flags, FileKind kind = FileKind::Regular,
+                      unsigned mode = 0666);
 
 // Opens a regular file for reading (never a device or a pipe, which could
 // hang the program); -1 when it cannot be opened. The name is matched as
@@ -129,11 +138,7 @@ enum class SaveRefusal {
 // The rules of directories that others may write (writable by their group
 // or by all, sticky as /tmp or not), kept whatever the kernel's own
 // protections are set to: another user's entry there is taken only when it
-// is the directory owner's.
-// True when every link on the way to `path`, in its directory parts and at
-// its end, may be followed: the user's own, or one in a directory nobody
-// but its owner may write, or one of the directory's owner.
-bool mayFollowLink(const std::string& path);
+// is the directory owner's (openOutput and SafeWriter follow links so).
 // True when the regular file open at `fd` (opened by `path`) may be
 // written into as found: it is the user's own, or its directory may be
 // written by nobody but its owner, or it belongs to the directory's owner.

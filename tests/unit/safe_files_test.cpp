@@ -141,7 +141,10 @@ TEST(SaveThroughALink, EveryDirectoryPartIsChecked) {
         bool ok = w.open(c.path, 0666, platform::Naming::Exact, c.placing) &&
                   w.write(data.data(), data.size()) == data.size() && w.commit();
         EXPECT_EQ(ok, c.followed);
-        EXPECT_EQ(platform::mayFollowLink(c.path), c.followed);
+        platform::OpenedFile out = platform::openOutput(c.path, O_WRONLY | O_CREAT);   // as the printer opens
+        EXPECT_EQ(out.result == platform::OpenResult::Opened, c.followed);
+        EXPECT_EQ(out.foreignLink, !c.followed);
+        platform::closeFile(out.fd);
         if (c.followed) {
             EXPECT_EQ(TempDir::read("victim/radio.zr5"), data);
         } else {
@@ -160,18 +163,21 @@ TEST(PrinterFileInASharedDirectory, IsTakenOnlyWhereASaveWouldBe) {
     struct Case {
         const char* what;
         bool link, ofOther, taken;
+        mode_t dirMode = 01777;
     } cases[] = {
         {"another user's link", true, true, false},
         {"another user's file", false, true, false},
         {"our own link", true, false, true},
         {"our own file", false, false, true},
+        {"another user's link in a directory writable by all, not sticky", true, true, false, 0777},
+        {"another user's file in a directory writable by all, not sticky", false, true, false, 0777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir home(false);
         TempDir::write(home.file("mine.txt"), Bytes(20, 'm'));
         TempDir shared;
-        ASSERT_EQ(chmod(shared.path.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(shared.path.c_str(), c.dirMode), 0);
         if (c.link) {
             ASSERT_EQ(symlink(home.file("mine.txt").c_str(), "report.txt"), 0);
         } else {
