@@ -4,8 +4,10 @@
 #include "app/globals.h"
 #include "app/qm57.h"
 #include "app/rescue.h"
+#include "core/datafile.h"
 #include "help/help.h"
 #include "platform/dir.h"
+#include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
@@ -186,8 +188,7 @@ void readCommandLine(int argc, char** argv) {
             continue;
         }
         if (++fileArgs > 1) usage(5);
-        currFile = arg;
-        if (!std::strchr(arg, '.')) currFile += ".ZR5";
+        currFile = platform::withExtension(arg, dataFileExt);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ctl/info.h"
 #include "ctl/json.h"
 #include "ctl/logcmd.h"
+#include "ctl/output.h"
 #include "ctl/report.h"
 #include "platform/files.h"
 
@@ -27,18 +28,6 @@ bool load(const std::string& given, std::string* name, FILE* err) {
     return false;
 }
 
-} // namespace
-
-int put(const std::string& text, FILE* out, FILE* err) {
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-        std::fprintf(err, "qm57ctl: the output could not be written\n");
-        return exitFile;
-    }
-    return exitDone;
-}
-
-namespace {
-
 int show(const Options& o, FILE* out, FILE* err) {
     std::string name, text;
     if (!load(o.files[0], &name, err)) return exitFile;
@@ -46,7 +35,7 @@ int show(const Options& o, FILE* out, FILE* err) {
         std::fprintf(err, "qm57ctl: the report could not be made\n");
         return exitFile;
     }
-    return put(text, out, err);
+    return putOut(text, out, err);
 }
 
 int info(const Options& o, FILE* out, FILE* err) {
@@ -57,21 +46,17 @@ int info(const Options& o, FILE* out, FILE* err) {
         keep(*p);
         nlohmann::json j = infoJson(*p);
         j["file"] = name;
-        return put(jsonLine(j), out, err);
+        return putOut(jsonLine(j), out, err);
     }
-    return put("File:        " + name + "\n" + infoText(), out, err);
+    return putOut("File:        " + name + "\n" + infoText(), out, err);
 }
 
 int exportCsv(const Options& o, FILE* out, FILE* err) {
     std::string name;
     if (!load(o.files[0], &name, err)) return exitFile;
     std::string text = exportChannels();
-    if (o.output.empty()) return put(text, out, err);
-    if (!platform::writeFileSafely(o.output, text.data(), text.size())) {
-        std::fprintf(err, "qm57ctl: Problem writing to file %s\n", o.output.c_str());
-        return exitFile;
-    }
-    return exitDone;
+    if (o.output.empty()) return putOut(text, out, err);
+    return writeOutput(o.output, text, o.force, err);
 }
 
 int importCsv(const Options& o, FILE*, FILE* err) {
@@ -96,13 +81,11 @@ int importCsv(const Options& o, FILE*, FILE* err) {
         std::fprintf(err, "qm57ctl: nothing written\n");
         return exitUsage;
     }
-    std::string target = o.output.empty() ? name : dataFileName(o.output);
-    WriteResult s = saveFile(target);
-    if (s != WriteResult::Written) {
-        std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, target).c_str());
-        return exitFile;
-    }
-    return exitDone;
+    // The file edited is written back; another is replaced only with --force.
+    if (o.output.empty()) return writeDataOutput(name, personality(), true, err);
+    std::string target = dataFileName(o.output);
+    if (int r = checkOutput(target, o.force, err); r != exitDone) return r;
+    return writeDataOutput(target, personality(), o.force, err);
 }
 
 int diff(const Options& o, FILE* out, FILE* err) {
@@ -115,7 +98,7 @@ int diff(const Options& o, FILE* out, FILE* err) {
     std::vector<std::string> lines = differences(*a, *b);
     std::string text;
     for (auto& l : lines) text += l + "\n";
-    int r = put(text, out, err);
+    int r = putOut(text, out, err);
     if (r != exitDone) return r;
     return lines.empty() ? exitDone : exitDiffer;
 }

@@ -11,10 +11,6 @@ namespace ctl {
 
 int runFileCommand(const Options& o, FILE* out, FILE* err);
 
-// Writes a command's whole output; exitFile (told on err) when it could
-// not be written, else exitDone.
-int put(const std::string& text, FILE* out, FILE* err);
-
 // Reads a whole small text file (a CSV) through the checks of a data file
 // read: a regular file, opened once.
 enum class ReadText { ok, notOpened, tooLarge };

@@ -1,6 +1,7 @@
 #include "ctl/logcmd.h"
 
 #include "ctl/commands.h"
+#include "ctl/output.h"
 #include "ctl/csv.h"
 #include "ctl/json.h"
 #include "platform/cp437.h"
@@ -130,7 +131,7 @@ int showLog(const Options& o, FILE* out, FILE* err) {
     } else {
         text = logText(rows);
     }
-    return put(text, out, err);
+    return putOut(text, out, err);
 }
 
 int listBackups(const Options& o, FILE* out, FILE* err) {
@@ -151,7 +152,7 @@ int listBackups(const Options& o, FILE* out, FILE* err) {
             text += head + printable(e.row.backupPath) + "\n";
         }
     }
-    return put(text, out, err);
+    return putOut(text, out, err);
 }
 
 } // namespace ctl

@@ -38,7 +38,7 @@ bool number(const char* s, long lo, long hi, long* out) {
 const char* usageText() {
     return "Usage: qm57ctl [options] COMMAND FILE...\n"
            "\n"
-           "Commands (FILE is a data file; a name without \".\" gets \".ZR5\"):\n"
+           "Commands (FILE is a data file; a file name without \".\" gets \".ZR5\"):\n"
            "  read FILE             read the radio into FILE\n"
            "  write FILE            write FILE to the radio (backup first, verify after)\n"
            "  write --repeat FILE   write FILE to one radio after another\n"
@@ -59,7 +59,8 @@ const char* usageText() {
            "  --manufacturer    manufacturer privilege (the password is asked)\n"
            "  --trace FILE      log every byte on the line\n"
            "  --wait SECONDS    how long to wait for the radio to be switched on (60)\n"
-           "  --force           overwrite FILE (read), write a file of the other band\n"
+           "  --force           replace an existing file (read, -o), write a file of\n"
+           "                    the other band\n"
            "  --no-backup       write without reading the radio first\n"
            "  --no-verify       write without reading the radio back\n"
            "  --pages           show: keep the form feeds between pages\n"

@@ -5,7 +5,7 @@
 
 namespace ctl {
 
-Progress::Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, std::string* trace)
+Progress::Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, Trace* trace)
     : err_(err), terminal_(terminal), quiet_(quiet), waitSeconds_(waitSeconds), trace_(trace) {}
 
 void Progress::begin(const char* what) {
@@ -80,12 +80,7 @@ bool Progress::cancelRequested() {
 }
 
 void Progress::onByte(core::ByteDir dir, uint8_t b, const char* step) {
-    if (!trace_) return;
-    static const char* const dirs[] = {"sent", "echo", "recv"};
-    long long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
-    char line[96];
-    std::snprintf(line, sizeof line, "%12lld %s %02X %s\n", us, dirs[int(dir)], b, step ? step : "");
-    *trace_ += line;
+    if (trace_) trace_->onByte(dir, b, step);
 }
 
 } // namespace ctl

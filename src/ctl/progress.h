@@ -1,8 +1,9 @@
 // How a transfer looks on standard error: the power-on prompt with its time
 // limit, progress (a bar with percent and time left on a terminal, a line
-// for every tenth otherwise), and a trace of every byte on the line.
+// for every tenth otherwise); every byte on the line goes to the trace.
 #pragma once
 #include "core/transfer.h"
+#include "ctl/trace.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +20,7 @@ public:
     // err: where progress goes; terminal: whether it is one; quiet: only
     // the prompt; waitSeconds: how long the power-on prompt waits;
     // trace: where every byte is noted, or null.
-    Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, std::string* trace);
+    Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, Trace* trace);
 
     // A new transfer: what it is doing ("reading", "writing", "verifying").
     void begin(const char* what);
@@ -44,9 +45,9 @@ private:
     FILE* err_;
     bool terminal_, quiet_;
     int waitSeconds_;
-    std::string* trace_;
+    Trace* trace_;
     const char* what_ = "";
-    Clock::time_point start_ = Clock::now(), blocksAt_{}, promptAt_{};
+    Clock::time_point blocksAt_{}, promptAt_{};
     bool prompting_ = false, timedOut_ = false, blocksStarted_ = false, barShown_ = false;
     int lastTenth_ = -1;
     int roundBlock_ = -1, rounds_ = 0, refused_ = -1;

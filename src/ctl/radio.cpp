@@ -4,7 +4,9 @@
 #include "core/session.h"
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
+#include "ctl/output.h"
 #include "ctl/progress.h"
+#include "ctl/trace.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/settings.h"
@@ -385,28 +387,26 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
     }
     platform::catchStopSignals();
     platform::preciseSleeps();
-    std::string trace;
-    Progress watch(err, platform::isTerminal(fileno(err)), o.quiet, o.waitSeconds, o.trace.empty() ? nullptr : &trace);
+    std::unique_ptr<Trace> trace;
+    if (!o.trace.empty()) {
+        trace = std::make_unique<Trace>();
+        if (!trace->open(o.trace)) {
+            std::fprintf(err, "qm57ctl: Problem writing to file %s: %s\n", o.trace.c_str(), trace->why().c_str());
+            return exitFile;
+        }
+    }
+    Progress watch(err, platform::isTerminal(fileno(err)), o.quiet, o.waitSeconds, trace.get());
     int status = exitDone;
 
     switch (o.command) {
     case Command::read: {
-        std::string name = platform::findFile(platform::withExtension(o.files[0], dataFileExt));
-        std::error_code ec;
-        if (!o.force && fs::exists(fs::symlink_status(name, ec))) {
-            std::fprintf(err, "qm57ctl: %s exists (--force replaces it)\n", name.c_str());
-            status = exitFile;
-            break;
-        }
+        std::string name = dataFileName(o.files[0]);
+        // The file's place is tried before the radio: a read is long.
+        if ((status = checkOutput(name, o.force, err)) != exitDone) break;
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
         takeImage(image);
-        WriteResult sv = saveFile(name);
-        if (sv != WriteResult::Written) {
-            std::fprintf(err, "qm57ctl: %s\n", saveMessage(sv, name).c_str());
-            status = exitFile;
-            break;
-        }
+        if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) break;
         say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
         break;
     }
@@ -419,8 +419,10 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
         std::vector<std::string> diffs = compareWith(*plan.file, image);
-        for (auto& d : diffs) std::fprintf(out, "%s\n", d.c_str());
+        std::string text;
+        for (auto& d : diffs) text += d + "\n";
         status = diffs.empty() ? exitDone : exitDiffer;
+        if (putOut(text, out, err) != exitDone) status = exitFile;
         if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
         break;
     }
@@ -437,6 +439,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             break;
         }
         int radios = 0, good = 0;
+        bool outFailed = false;
         for (;;) {
             if (radios > 0) {
                 std::fprintf(err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): ");
@@ -450,19 +453,30 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             std::string summary;
             int r = writeOne(o, plan, watch, err, &summary);
             if (r == exitDone) ++good;
-            std::fprintf(out, "radio %d: %s\n", radios, summary.c_str());
-            std::fflush(out);
+            std::string line = "radio " + std::to_string(radios) + ": " + summary + "\n";
+            // A fleet log that cannot be written ends the run: the line is
+            // told on err instead.
+            if (putOut(line, out, err) != exitDone) {
+                std::fputs(line.c_str(), err);
+                outFailed = true;
+                break;
+            }
             if (platform::stopRequested()) break;
         }
-        std::fprintf(out, "%d radios: %d written and %s, %d failed\n", radios, good,
-                     o.noVerify ? "not verified" : "verified", radios - good);
-        status = good == radios ? exitDone : exitRadio;
+        char total[96];
+        std::snprintf(total, sizeof total, "%d radios: %d written and %s, %d failed\n", radios, good,
+                      o.noVerify ? "not verified" : "verified", radios - good);
+        if (outFailed || putOut(total, out, err) != exitDone) {
+            std::fputs(total, err);
+            outFailed = true;
+        }
+        status = outFailed ? exitFile : good == radios ? exitDone : exitRadio;
         break;
     }
     default: status = exitUsage;
     }
-    if (!o.trace.empty() && !platform::writeFileSafely(o.trace, trace.data(), trace.size())) {
-        std::fprintf(err, "qm57ctl: Problem writing to file %s\n", o.trace.c_str());
+    if (trace && !trace->close()) {
+        std::fprintf(err, "qm57ctl: Problem writing to file %s: %s\n", o.trace.c_str(), trace->why().c_str());
         if (status == exitDone) status = exitFile;
     }
     return status;

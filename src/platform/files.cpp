@@ -81,7 +81,10 @@ int deviceError(int err, bool writing, int drive) {
 }
 
 std::string withExtension(const std::string& name, const char* ext) {
-    return name.find('.') == std::string::npos ? name + ext : name;
+    std::size_t slash = name.rfind('/');
+    std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (start == name.size() || name.find('.', start) != std::string::npos) return name;
+    return name + ext;
 }
 
 std::string findFile(const std::string& name) {
@@ -129,10 +132,13 @@ std::string dataFile(const std::string& name) {
     return "";
 }
 
-OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned mode) {
+namespace {
+
+// openFile() in directory dirFd (AT_FDCWD: the current one).
+OpenedFile openFileAt(int dirFd, const std::string& path, int flags, FileKind kind, unsigned mode) {
     OpenedFile r;
     for (;;) {
-        r.fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
+        r.fd = ::openat(dirFd, path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, (mode_t)mode);
         if (r.fd >= 0) break;
         if (errno == EINTR) continue;
         r.error = errno;
@@ -159,6 +165,12 @@ OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned 
     if (S_ISREG(st.st_mode)) ::fcntl(r.fd, F_SETFL, ::fcntl(r.fd, F_GETFL) & ~O_NONBLOCK);
     r.result = OpenResult::Opened;
     return r;
+}
+
+} // namespace
+
+OpenedFile openFile(const std::string& path, int flags, FileKind kind, unsigned mode) {
+    return openFileAt(AT_FDCWD, path, flags, kind, mode);
 }
 
 int openRead(const std::string& name) {
@@ -298,53 +310,148 @@ void removeStaleTemps(int dirFd, const std::string& base) {
     ::closedir(d);
 }
 
-std::string baseOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// Whether an entry of `entryOwner` in the directory of `dir` may be taken
+// as it is: the user's own always; another's only where nobody but the
+// directory's owner can write the directory, or when the directory's owner
+// made it. This is the kernel's protection of sticky directories writable
+// by all, kept whatever it is set to, and carried to every directory that
+// others may write (its group or everyone), sticky or not.
+bool entryTrustedIn(const struct stat& dir, uid_t entryOwner) {
+    if (entryOwner == ::geteuid()) return true;
+    bool othersWrite = (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !othersWrite || entryOwner == dir.st_uid;
 }
 
-// Whether directory `dir` is shared (sticky and writable by all), with its
-// owner: 1 shared, 0 not shared, -1 when it cannot be told.
-int sharedDir(const std::string& dir, uid_t& owner) {
-    int dfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return -1;
+bool entryTrusted(const std::string& dir, uid_t entryOwner) {
     struct stat st;
+    int dfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
     bool known = ::fstat(dfd, &st) == 0;
     ::close(dfd);
-    if (!known) return -1;
-    owner = st.st_uid;
-    return (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH) ? 1 : 0;
+    return known && entryTrustedIn(st, entryOwner);
 }
 
-// What a user may do with another's entry in a directory, as the kernel's
-// protection of shared directories has it: anything where the directory
-// is not shared, or the entry is the user's own or the directory owner's.
-bool entryTrusted(const std::string& dir, uid_t entryOwner) {
-    if (entryOwner == ::geteuid()) return true;
-    uid_t owner = 0;
-    int shared = sharedDir(dir, owner);
-    return shared == 0 || (shared == 1 && entryOwner == owner);
+// The parts of a path, the last one at the back; empty parts and "." left
+// out.
+void pushParts(const std::string& path, std::vector<std::string>& todo) {
+    std::vector<std::string> parts;
+    for (std::size_t p = 0; p <= path.size();) {
+        std::size_t slash = path.find('/', p);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(p, slash - p);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        p = slash + 1;
+    }
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
 }
 
-// A link may be followed where that protection would let it be.
-bool linkTrusted(const std::string& link, const struct stat& linkSt) {
-    return entryTrusted(dirOf(link), linkSt.st_uid);
-}
+// Where a path leads: the directory of its last part, held open, and that
+// part's name; or why it leads nowhere the user may go.
+struct Walked {
+    int dirFd = -1;   // O_PATH; -1 when the walk failed
+    std::string base;
+    int error = 0;
+    bool foreignLink = false;
+};
 
-std::string readLink(const std::string& link) {
-    std::vector<char> buf(PATH_MAX);
-    errno = 0;
-    ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
-    if (n <= 0 || (std::size_t)n >= buf.size()) return "";
-    return std::string(buf.data(), (std::size_t)n);
+// Walks `path` part by part, each directory held open while the next part
+// is looked up in it, so that nothing can be swapped between a check and
+// its use. Every link on the way (the last part's too when `followLast`)
+// is followed only where entryTrustedIn allows it for the directory that
+// holds the link. The last part need not exist.
+Walked walkPath(const std::string& path, bool followLast) {
+    Walked w;
+    if (path.empty()) {
+        w.error = ENOENT;
+        return w;
+    }
+    auto start = [&](bool root) {
+        if (w.dirFd >= 0) ::close(w.dirFd);
+        w.dirFd = ::open(root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return w.dirFd >= 0;
+    };
+    auto fail = [&](int e) {
+        if (w.dirFd >= 0) ::close(w.dirFd);
+        w.dirFd = -1;
+        w.error = e;
+        return w;
+    };
+    if (!start(path[0] == '/')) return fail(errno);
+    std::vector<std::string> todo;
+    pushParts(path, todo);
+    if (todo.empty()) return fail(EISDIR);   // "/" or "." names no file
+    for (int hops = 0;;) {
+        std::string part = todo.back();
+        todo.pop_back();
+        bool last = todo.empty();
+        if (last && !followLast) {
+            w.base = part;
+            return w;
+        }
+        int fd = ::openat(w.dirFd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT && last) {
+                w.base = part;   // a new file
+                return w;
+            }
+            return fail(errno);
+        }
+        struct stat st, dirSt;
+        if (::fstat(fd, &st) != 0 || ::fstat(w.dirFd, &dirSt) != 0) {
+            int e = errno;
+            ::close(fd);
+            return fail(e);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            bool trusted = entryTrustedIn(dirSt, st.st_uid);
+            std::vector<char> buf(PATH_MAX);
+            ssize_t n = trusted ? ::readlinkat(fd, "", buf.data(), buf.size()) : -1;
+            int e = errno;
+            ::close(fd);
+            if (!trusted) {
+                w.foreignLink = true;
+                return fail(EACCES);
+            }
+            if (++hops > maxLinkHops) return fail(ELOOP);
+            if (n <= 0 || (std::size_t)n >= buf.size()) return fail(n < 0 ? e : ENAMETOOLONG);
+            std::string to(buf.data(), (std::size_t)n);
+            if (to[0] == '/' && !start(true)) return fail(errno);
+            pushParts(to, todo);
+            if (todo.empty()) return fail(EISDIR);
+            continue;
+        }
+        if (last) {
+            ::close(fd);
+            w.base = part;
+            return w;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return fail(ENOTDIR);
+        }
+        ::close(w.dirFd);
+        w.dirFd = fd;
+    }
 }
 
 } // namespace
 
-bool mayFollowLink(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    return linkTrusted(path, st);
+OpenedFile openOutput(const std::string& path, int flags, FileKind kind, unsigned mode) {
+    Walked w = walkPath(path, true);
+    if (w.dirFd < 0) {
+        OpenedFile r;
+        r.error = w.error;
+        r.foreignLink = w.foreignLink;
+        r.result = w.foreignLink                                ? OpenResult::IsLink
+                   : w.error == ENOENT || w.error == ENOTDIR ? OpenResult::Missing
+                                                              : OpenResult::Failed;
+        return r;
+    }
+    // The walk followed every link that may be; one found at the end now
+    // was put there since.
+    OpenedFile r = openFileAt(w.dirFd, w.base, flags | O_NOFOLLOW, kind, mode);
+    ::close(w.dirFd);
+    return r;
 }
 
 bool mayWriteIntoFile(const std::string& path, int fd) {
@@ -362,42 +469,25 @@ void SafeWriter::discard() {
     if (dirFd >= 0) ::close(dirFd);
     dirFd = -1;
     unnamed = false;
+    placed = false;
 }
 
-// The file a save replaces: links followed one by one, each only where it
-// may be trusted.
-bool SafeWriter::resolve(const std::string& start) {
-    std::string path = start;
-    for (int hops = 0;; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno != ENOENT) {
-                err = errno;
-                return false;
-            }
-            break; // a new file
-        }
-        if (!S_ISLNK(st.st_mode)) break;
-        if (hops == maxLinkHops) {
-            err = ELOOP;
-            return false;
-        }
-        if (!linkTrusted(path, st)) {
-            err = EACCES;
-            refused = SaveRefusal::ForeignLink;
-            return false;
-        }
-        std::string to = readLink(path);
-        if (to.empty()) {
-            err = errno ? errno : EINVAL;
-            return false;
-        }
-        std::string dir = dirOf(path);
-        path = to[0] == '/' ? to : (dir == "/" ? "" : dir) + "/" + to;
+// The directory a save writes in, held open, and the name there: links
+// followed as walkPath() allows (the last one only when a file may be
+// replaced).
+bool SafeWriter::resolve(const std::string& start, bool followLast) {
+    Walked w = walkPath(start, followLast);
+    if (w.dirFd < 0) {
+        err = w.error;
+        if (w.foreignLink) refused = SaveRefusal::ForeignLink;
+        return false;
     }
-    target = path;
-    base = baseOf(path);
-    return true;
+    // A descriptor that can list, write and sync the directory.
+    dirFd = ::openat(w.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    err = dirFd < 0 ? errno : 0;
+    ::close(w.dirFd);
+    base = w.base;
+    return dirFd >= 0;
 }
 
 bool SafeWriter::makeTemp(unsigned mode) {
@@ -443,15 +533,10 @@ bool SafeWriter::open(const std::string& name, unsigned newMode, Naming naming, 
             refused = SaveRefusal::Exists;
             return false;
         }
-        target = name;
-        base = baseOf(name);
-    } else if (!resolve(naming == Naming::AnyCase ? findFile(name) : name)) {
-        return false;
     }
-    std::string dir = dirOf(target);
-    dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        err = errno;
+    bool newOnly = placing == Placing::NewOnly;
+    if (!resolve(naming == Naming::AnyCase && !newOnly ? findFile(name) : name, !newOnly)) {
+        discard();
         return false;
     }
     mode_t mask = ::umask(0);
@@ -526,27 +611,38 @@ bool SafeWriter::commit() {
         int e = errno;
         if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
     }
-    if (placing == Placing::NewOnly) {
-        if (!err) placeNew();
-    } else if (!err && unnamed) {
-        nameUnnamed();
-    }
+    if (!err && !placed) place();
     int closed = ::close(fd);
     fd = -1;
     if (!err && closed != 0) err = errno;
-    // The rename replaces the target in one step.
-    while (!err && placing == Placing::Replace && ::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) {
-        int e = errno;
-        if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
-    }
     if (err) {
         discard();
         return false;
     }
-    temp.clear();
     ::fsync(dirFd);
     discard();
     return true;
+}
+
+bool SafeWriter::placeNow() {
+    if (fd < 0 || err) return false;
+    if (!placed) place();
+    return !err;
+}
+
+bool SafeWriter::place() {
+    if (placing == Placing::NewOnly) {
+        placeNew();
+    } else if (!unnamed || nameUnnamed()) {
+        // The rename replaces the target in one step.
+        while (!err && ::renameat(dirFd, temp.c_str(), dirFd, base.c_str()) != 0) {
+            int e = errno;
+            if (e != EINTR && deviceError(e, true, fileDrive) != ceRetry) err = e;
+        }
+        if (!err) temp.clear();
+    }
+    placed = !err;
+    return placed;
 }
 
 namespace {

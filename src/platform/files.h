@@ -38,7 +38,9 @@ int dosErrorCode(int err, bool writing);
 // Offers a device error to the handler; ceRetry or ceFail.
 int deviceError(int err, bool writing, int drive);
 
-// `name` with `ext` (".ZR5") appended when it contains no "." at all.
+// `name` with `ext` (".ZR5") appended when its file name (the part after
+// the last "/") contains no "." at all: "dir.v2/radio" gets it, ".hidden"
+// and "radio." do not. A name ending in "/" is left alone.
 std::string withExtension(const std::string& name, const char* ext);
 
 // The file a DOS name means: `name` itself when it exists, else for a
@@ -71,6 +73,7 @@ struct OpenedFile {
     int fd = -1;
     OpenResult result = OpenResult::Failed;
     int error = 0;   // the system error when Failed or Missing
+    bool foreignLink = false;   // IsLink: another user's link where others may write
 };
 
 // The one way a file is opened by name: never waiting on a pipe or a
@@ -81,6 +84,14 @@ struct OpenedFile {
 // regular file is handed back blocking, a device stays non-blocking.
 OpenedFile openFile(const std::string& path, int flags, FileKind kind = FileKind::Regular,
                     unsigned mode = 0666);
+
+// openFile() for an output written in place (a printer's file): the path
+// is walked as a save walks it (see SafeWriter), every link on the way
+// followed only where it may be trusted, and the last part opened without
+// following a link. IsLink with foreignLink set when a link on the way is
+// another user's in a directory others may write.
+OpenedFile openOutput(const std::string& path, int flags, FileKind kind = FileKind::Regular,
+                      unsigned mode = 0666);
 
 // Opens a regular file for reading (never a device or a pipe, which could
 // hang the program); -1 when it cannot be opened. The name is matched as
@@ -117,22 +128,20 @@ std::string homeDir();
 // Why a save could not begin.
 enum class SaveRefusal {
     None,
-    ForeignLink,   // another user's link in a shared (sticky, world-writable) directory
+    ForeignLink,   // another user's link in a directory others may write, at any part of the path
     ReadOnly,      // the file there may not be written by this user
     NotAFile,      // a directory, a pipe or a device has the name
     NoTemp,        // the new file could not be made beside the target
     Exists,        // a new file was asked for, and something has the name
 };
 
-// The rules of shared directories (sticky and writable by all, as /tmp),
-// kept whatever the kernel's own protections are set to.
-// True when `path` is no link, or a link that may be followed: the user's
-// own, or one in a directory that is not shared, or one of the directory's
-// owner.
-bool mayFollowLink(const std::string& path);
+// The rules of directories that others may write (writable by their group
+// or by all, sticky as /tmp or not), kept whatever the kernel's own
+// protections are set to: another user's entry there is taken only when it
+// is the directory owner's (openOutput and SafeWriter follow links so).
 // True when the regular file open at `fd` (opened by `path`) may be
-// written into as found: it is the user's own, or its directory is not
-// shared, or it belongs to the directory's owner.
+// written into as found: it is the user's own, or its directory may be
+// written by nobody but its owner, or it belongs to the directory's owner.
 bool mayWriteIntoFile(const std::string& path, int fd);
 
 // How a save finds the file a name means.
@@ -160,10 +169,11 @@ enum class Placing {
 // through a link), and a later save of the same file removes such files of
 // the user that are over a minute old.
 //
-// A link at the target is followed only where it may be trusted: it is the
-// user's own, or its directory is not both sticky and writable by all, or
-// the link belongs to the directory's owner. A target the user may not
-// write is never replaced.
+// The path is walked part by part, each directory held open, and a link on
+// the way (a directory part, or the target itself) is followed only where
+// it may be trusted: it is the user's own, or its directory may be written
+// by nobody but its owner, or the link belongs to the directory's owner.
+// A target the user may not write is never replaced.
 class SafeWriter {
 public:
     SafeWriter() = default;
@@ -183,6 +193,12 @@ public:
     // Flushes, replaces the target and makes the rename durable; false
     // when any write failed or the replacement did not happen.
     bool commit();
+    // Puts the file in place now, before it is complete, as commit() would
+    // (replacing the target, or as a new file only); later writes go on at
+    // its name, and commit() then only flushes. For a log that must be
+    // readable while it grows: a process killed later leaves what was
+    // written so far. False when it could not be put in place.
+    bool placeNow();
     // The system error of the first failure, 0 when none.
     int error() const { return err; }
     // Why open() refused, None when it did not.
@@ -190,7 +206,8 @@ public:
 
 private:
     void discard();
-    bool resolve(const std::string& start);
+    bool resolve(const std::string& start, bool followLast);
+    bool place();
     bool makeTemp(unsigned mode);
     bool nameUnnamed();
     bool placeNew();
@@ -198,9 +215,10 @@ private:
     int dirFd = -1;
     int err = 0;
     bool unnamed = false;
+    bool placed = false;
     Placing placing = Placing::Replace;
     SaveRefusal refused = SaveRefusal::None;
-    std::string target, base, temp;
+    std::string base, temp;
 };
 
 // Writes a whole small file the same safe way; false on any failure.

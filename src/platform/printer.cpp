@@ -90,16 +90,17 @@ int Printer::openDestination(const std::string& destination) {
     // a character device or a regular file: a pipe or a directory of that
     // name is refused. A file is emptied only once it is known to be one.
     isDevice = isDevicePath(dest);
-    if (!isDevice && !mayFollowLink(dest)) {
-        message = "Cannot open the printer " + dest + ": it is another user's link in a shared directory";
-        return -1;
-    }
     int flags = O_WRONLY | (isDevice ? 0 : O_CREAT);
     for (;;) {
-        OpenedFile f = openFile(dest, flags, FileKind::RegularOrDevice);
+        OpenedFile f = isDevice ? openFile(dest, flags, FileKind::RegularOrDevice)
+                                : openOutput(dest, flags, FileKind::RegularOrDevice);
         if (f.result == OpenResult::Opened) {
             fd = f.fd;
             break;
+        }
+        if (f.foreignLink) {
+            message = "Cannot open the printer " + dest + ": it is another user's link in a shared directory";
+            return -1;
         }
         if (f.result == OpenResult::WrongKind) {
             message = "Cannot open the printer " + dest + ": it is neither a device nor a file";

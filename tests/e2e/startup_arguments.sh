@@ -11,12 +11,13 @@ printf 'ABCDE\nabcde\n' | "$PASSWD" "$WORK/qm57.ini" >/dev/null || e2e_fail "qm5
 mkdir -p "$WORK/sub"
 
 # arguments | keys typed at the password prompt (or -) | file named in the
-# "Problem opening file" notice | COM port | printer | privilege
+# "Problem opening file" notice (".ZR5" added to a file name without a dot,
+# whatever dots its directories have) | COM port | printer | privilege
 cases=(
     "-C3 radio|-|radio.ZR5|COM3|LPT1|Dealer"
     "/c3 -l2 radio.|-|radio.|COM3|LPT2|Dealer"
-    "-c2 -c03 $WORK/sub/radio|-|$WORK/sub/radio|COM3|LPT1|Dealer"
-    "'-c +4x' -L1 ../up|-|../up|COM4|LPT1|Dealer"
+    "-c2 -c03 $WORK/sub/radio|-|$WORK/sub/radio.ZR5|COM3|LPT1|Dealer"
+    "'-c +4x' -L1 ../up|-|../up.ZR5|COM4|LPT1|Dealer"
     "-m x|abcde|x.ZR5|COM1|LPT1|Manufacturer"
     "-m x|abcd|x.ZR5|COM1|LPT1|Dealer"
     "-m x|abcdef|x.ZR5|COM1|LPT1|Dealer"

@@ -26,9 +26,9 @@ protected:
     void expectRoundTrip(const std::string& file, const std::string& what) {
         ASSERT_EQ(ctl::loadFile(file), DataFileResult::Read) << what;
         ASSERT_EQ(ctl::saveFile("saved.zr5"), WriteResult::Written) << what;
-        CtlRun ex = runCtl({"export", "saved.zr5", "-o", "table.csv"});
+        CtlRun ex = runCtl({"export", "--force", "saved.zr5", "-o", "table.csv"});
         ASSERT_EQ(ex.status, 0) << what << ex.err;
-        CtlRun im = runCtl({"import", "saved.zr5", "table.csv", "-o", "back.zr5"});
+        CtlRun im = runCtl({"import", "--force", "saved.zr5", "table.csv", "-o", "back.zr5"});
         ASSERT_EQ(im.status, 0) << what << im.err;
         auto a = TempDir::read("saved.zr5"), b = TempDir::read("back.zr5");
         ASSERT_EQ(a.size(), dataFileSize) << what;

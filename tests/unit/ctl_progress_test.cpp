@@ -3,6 +3,7 @@
 // the radio keeps refusing ends the write.
 #include "ctl/progress.h"
 #include "support/ctl_run.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,15 +47,19 @@ TEST(CtlProgress, QuietShowsOnlyThePrompt) {
 }
 
 TEST(CtlProgress, TheTraceHasEveryByteWithDirectionAndStep) {
-    std::string trace;
+    TempDir tmp;
+    ctl::Trace trace;
+    ASSERT_TRUE(trace.open("trace.txt"));
     ctl::Progress p(stderr, false, true, 60, &trace);
     p.onByte(core::ByteDir::Sent, 0x70, "header");
     p.onByte(core::ByteDir::Echo, 0x70, "header");
     p.onByte(core::ByteDir::Received, 0x82, "frame");
-    ASSERT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3);
-    EXPECT_NE(trace.find(" sent 70 header\n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find(" echo 70 header\n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find(" recv 82 frame\n"), std::string::npos) << trace;
+    ASSERT_TRUE(trace.close());
+    std::string text = TempDir::readText("trace.txt");
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_NE(text.find(" sent 70 header\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" echo 70 header\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" recv 82 frame\n"), std::string::npos) << text;
 }
 
 TEST(CtlProgress, ABlockRefusedTooOftenEndsTheWrite) {

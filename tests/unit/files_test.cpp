@@ -59,11 +59,16 @@ struct DiskLimit {
     void (*oldHandler)(int);
 };
 
-TEST(DosNames, ExtensionOnlyForANameWithoutADot) {
+// Only the file name counts, never a dot in a directory of the path.
+TEST(DosNames, ExtensionOnlyForAFileNameWithoutADot) {
     struct Case {
         const char *in, *out;
-    } cases[] = {{"radio", "radio.ZR5"}, {"radio.", "radio."}, {"../radio", "../radio"},
-                 {"my.dir/radio", "my.dir/radio"}, {"RADIO.zr5", "RADIO.zr5"}};
+    } cases[] = {{"radio", "radio.ZR5"},         {"radio.", "radio."},
+                 {"../radio", "../radio.ZR5"},   {"my.dir/radio", "my.dir/radio.ZR5"},
+                 {"dir.v2/radio", "dir.v2/radio.ZR5"}, {"RADIO.zr5", "RADIO.zr5"},
+                 {"radio.zr5", "radio.zr5"},     {".hidden", ".hidden"},
+                 {"a.b/c.d", "a.b/c.d"},         {"/abs.d/x", "/abs.d/x.ZR5"},
+                 {"dir/", "dir/"}};
     for (const Case& c : cases) EXPECT_EQ(platform::withExtension(c.in, ".ZR5"), c.out);
 }
 

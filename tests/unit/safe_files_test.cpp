@@ -56,8 +56,11 @@ TEST(SaveThroughALink, OnlyWhereTheLinkMayBeTrusted) {
     } cases[] = {
         {"another user's link in a sticky directory writable by all", 01777, false, true, false},
         {"our own link in a sticky directory writable by all", 01777, false, false, true},
-        {"another user's link in a directory that is not sticky", 0777, false, true, true},
+        {"another user's link in a directory writable by all that is not sticky", 0777, false, true, false},
+        {"another user's link in a directory its group may write", 0775, false, true, false},
         {"another user's link in a sticky directory only its owner writes", 01755, false, true, true},
+        {"another user's link in a directory only its owner writes", 0755, false, true, true},
+        {"the directory owner's link in its directory writable by all", 0777, true, true, true},
         {"the directory owner's link in its sticky directory", 01777, true, true, true},
     };
     for (const Case& c : cases) {
@@ -102,6 +105,55 @@ TEST(SaveThroughALink, EveryLinkOfAChainIsChecked) {
     EXPECT_EQ(TempDir::read("victim.zr5"), Bytes(30, 0x11));
 }
 
+// A link on a directory part of the path is checked as the last part's
+// is: another user's link "shared/sub" to a directory of ours takes no save
+// into that directory, a new file only or a replacing one, whichever way
+// the path reaches it; our own link there does.
+TEST(SaveThroughALink, EveryDirectoryPartIsChecked) {
+    OtherUser nobody;
+    if (!nobody.usable()) GTEST_SKIP() << "needs root to give a link to another user";
+    struct Case {
+        const char* what;
+        const char* path;
+        platform::Placing placing;
+        bool linkOfOther, followed;
+    } cases[] = {
+        {"another user's directory link, a new file", "shared/sub/radio.zr5", platform::Placing::NewOnly, true, false},
+        {"another user's directory link, a replacing save", "shared/sub/radio.zr5", platform::Placing::Replace, true,
+         false},
+        {"reached through our own link to it", "mine/radio.zr5", platform::Placing::Replace, true, false},
+        {"reached through a later part of the path", "shared/sub/../victim/radio.zr5", platform::Placing::Replace,
+         true, false},
+        {"our own directory link", "shared/sub/radio.zr5", platform::Placing::NewOnly, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        ASSERT_EQ(mkdir("victim", 0700), 0);
+        ASSERT_EQ(mkdir("shared", 0700), 0);
+        ASSERT_EQ(chmod("shared", 0777), 0);
+        ASSERT_EQ(symlink(tmp.file("victim").c_str(), "shared/sub"), 0);
+        if (c.linkOfOther) { ASSERT_EQ(lchown("shared/sub", nobody.uid, nobody.gid), 0); }
+        ASSERT_EQ(symlink("shared/sub", "mine"), 0);
+
+        Bytes data(7304, 0x22);
+        platform::SafeWriter w;
+        bool ok = w.open(c.path, 0666, platform::Naming::Exact, c.placing) &&
+                  w.write(data.data(), data.size()) == data.size() && w.commit();
+        EXPECT_EQ(ok, c.followed);
+        platform::OpenedFile out = platform::openOutput(c.path, O_WRONLY | O_CREAT);   // as the printer opens
+        EXPECT_EQ(out.result == platform::OpenResult::Opened, c.followed);
+        EXPECT_EQ(out.foreignLink, !c.followed);
+        platform::closeFile(out.fd);
+        if (c.followed) {
+            EXPECT_EQ(TempDir::read("victim/radio.zr5"), data);
+        } else {
+            EXPECT_EQ(w.refusal(), platform::SaveRefusal::ForeignLink);
+            EXPECT_EQ(dirEntries("victim"), std::vector<std::string>{});
+        }
+    }
+}
+
 // A printer destination that is a file, in a shared directory: another
 // user's link or file there is neither followed nor written into (it would
 // take the report, or overwrite the file the link leads to).
@@ -111,18 +163,21 @@ TEST(PrinterFileInASharedDirectory, IsTakenOnlyWhereASaveWouldBe) {
     struct Case {
         const char* what;
         bool link, ofOther, taken;
+        mode_t dirMode = 01777;
     } cases[] = {
         {"another user's link", true, true, false},
         {"another user's file", false, true, false},
         {"our own link", true, false, true},
         {"our own file", false, false, true},
+        {"another user's link in a directory writable by all, not sticky", true, true, false, 0777},
+        {"another user's file in a directory writable by all, not sticky", false, true, false, 0777},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir home(false);
         TempDir::write(home.file("mine.txt"), Bytes(20, 'm'));
         TempDir shared;
-        ASSERT_EQ(chmod(shared.path.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(shared.path.c_str(), c.dirMode), 0);
         if (c.link) {
             ASSERT_EQ(symlink(home.file("mine.txt").c_str(), "report.txt"), 0);
         } else {

@@ -3,9 +3,14 @@
 #include "ctl/options.h"
 #include "ctl/radio.h"
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A reader that went away (a closed pipe) or a file size limit ends no
+    // command: the write fails and is told as "Problem writing to file".
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     ctl::Parsed p = ctl::parseOptions(argc, argv);
     if (!p.ok) {
         std::fprintf(stderr, "qm57ctl: %s\nTry 'qm57ctl --help' for more information.\n", p.error.c_str());
