@@ -1,11 +1,11 @@
 #include "ctl/commands.h"
-#include "core/personality.h"
 
 #include "ctl/channel_csv.h"
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/info.h"
 #include "ctl/report.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 #include <memory>
@@ -16,11 +16,14 @@ namespace {
 
 constexpr std::size_t maxCsvSize = 4u << 20;
 
-bool load(const std::string& given, std::string* name, FILE* err) {
+// Each command works on a personality of its own, read from its file.
+using Held = std::unique_ptr<Personality>;
+
+bool load(const std::string& given, std::string* name, Personality& p, FILE* err) {
     *name = dataFileName(given);
-    DataFileResult l = loadFile(*name);
+    DataFileResult l = loadFile(*name, p);
     if (l == DataFileResult::Read) return true;
-    std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, *name).c_str());
+    std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, platform::printable(*name)).c_str());
     return false;
 }
 
@@ -34,8 +37,9 @@ int put(const std::string& text, FILE* out, FILE* err) {
 
 int show(const Options& o, FILE* out, FILE* err) {
     std::string name, text;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    if (reportText(name, o.pages, &text) != Report::ok) {
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    if (reportText(*p, name, o.pages, &text) != Report::ok) {
         std::fprintf(err, "qm57ctl: the report could not be made\n");
         return exitFile;
     }
@@ -44,17 +48,19 @@ int show(const Options& o, FILE* out, FILE* err) {
 
 int info(const Options& o, FILE* out, FILE* err) {
     std::string name;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    return put("File:        " + name + "\n" + infoText(), out, err);
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    return put("File:        " + platform::printable(name) + "\n" + infoText(*p), out, err);
 }
 
 int exportCsv(const Options& o, FILE* out, FILE* err) {
     std::string name;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    std::string text = exportChannels();
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    std::string text = exportChannels(*p);
     if (o.output.empty()) return put(text, out, err);
     if (!platform::writeFileSafely(o.output, text.data(), text.size())) {
-        std::fprintf(err, "qm57ctl: Problem writing to file %s\n", o.output.c_str());
+        std::fprintf(err, "qm57ctl: Problem writing to file %s\n", platform::printable(o.output).c_str());
         return exitFile;
     }
     return exitDone;
@@ -62,9 +68,10 @@ int exportCsv(const Options& o, FILE* out, FILE* err) {
 
 int importCsv(const Options& o, FILE*, FILE* err) {
     std::string name, text;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    const std::string& csvName = o.files[1];
-    switch (readTextFile(csvName, &text)) {
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    const std::string csvName = platform::printable(o.files[1]);
+    switch (readTextFile(o.files[1], &text)) {
     case ReadText::ok: break;
     case ReadText::notOpened:
         std::fprintf(err, "qm57ctl: Problem opening file %s\n", csvName.c_str());
@@ -73,19 +80,26 @@ int importCsv(const Options& o, FILE*, FILE* err) {
         std::fprintf(err, "%s: more than %zu bytes is no channel table\n", csvName.c_str(), maxCsvSize);
         return exitUsage;
     }
-    std::vector<CsvError> errors = importChannels(text);
-    if (!errors.empty()) {
-        for (const CsvError& e : errors) {
+    CsvImport im = importChannels(*p, text);
+    if (!im.ignoredColumns.empty()) {
+        std::string names;
+        for (const std::string& c : im.ignoredColumns) names += (names.empty() ? "" : ", ") + c;
+        std::fprintf(err, "%s:%d: warning: unknown columns ignored: %s\n", csvName.c_str(), im.headerLine, names.c_str());
+    }
+    if (!im.ok()) {
+        for (const CsvError& e : im.errors) {
             if (e.column.empty()) std::fprintf(err, "%s:%d: %s\n", csvName.c_str(), e.line, e.reason.c_str());
             else std::fprintf(err, "%s:%d: %s: %s\n", csvName.c_str(), e.line, e.column.c_str(), e.reason.c_str());
         }
+        if (im.errorCount > im.errors.size())
+            std::fprintf(err, "%s: and %zu more errors\n", csvName.c_str(), im.errorCount - im.errors.size());
         std::fprintf(err, "qm57ctl: nothing written\n");
         return exitUsage;
     }
     std::string target = o.output.empty() ? name : dataFileName(o.output);
-    WriteResult s = saveFile(target);
+    WriteResult s = saveFile(target, *p);
     if (s != WriteResult::Written) {
-        std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, target).c_str());
+        std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, platform::printable(target)).c_str());
         return exitFile;
     }
     return exitDone;
@@ -93,11 +107,8 @@ int importCsv(const Options& o, FILE*, FILE* err) {
 
 int diff(const Options& o, FILE* out, FILE* err) {
     std::string nameA, nameB;
-    auto a = std::make_unique<Personality>(), b = std::make_unique<Personality>();
-    if (!load(o.files[0], &nameA, err)) return exitFile;
-    keep(*a);
-    if (!load(o.files[1], &nameB, err)) return exitFile;
-    keep(*b);
+    Held a = std::make_unique<Personality>(), b = std::make_unique<Personality>();
+    if (!load(o.files[0], &nameA, *a, err) || !load(o.files[1], &nameB, *b, err)) return exitFile;
     std::vector<std::string> lines = differences(*a, *b);
     std::string text;
     for (auto& l : lines) text += l + "\n";
