@@ -9,7 +9,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace ctl {
@@ -53,8 +52,8 @@ std::string infoText(const Personality& p) {
     for (int g = 0; g < maxGroups; ++g) {
         if (channels.groupSize[g] == 0) continue;
         int first = channels.groupStart(g);
-        std::string tag = shown(std::string_view(channels.groupTag[g], strnlen(channels.groupTag[g], tagLen)));
-        out += format("Group %2d:    %3d channels (%d-%d), tag %-8s\n", g + 1, channels.groupSize[g], first,
+        std::string tag = shown(std::string_view(channels.groupTag[g], tagLen));
+        out += format("Group %2d:    %3d channels (%d-%d), tag %s\n", g + 1, channels.groupSize[g], first,
                       first + channels.groupSize[g] - 1, tag.c_str());
     }
     out += format("Sub CPU:     %s\n", trimRight(cpuText(p.option.subCpu)).c_str());
