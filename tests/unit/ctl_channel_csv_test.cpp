@@ -19,6 +19,11 @@
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 namespace {
 
 void writeText(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
@@ -387,4 +392,85 @@ TEST_F(ChannelCsv, ControlBytesInCellsAndNamesAreEscaped) {
     EXPECT_EQ(missing.err, "qm57ctl: Problem opening file in\\x1B[31m.csv\n");
     CtlRun file = runCtl({"show", "\x9B" "31m"});
     EXPECT_EQ(file.err, "qm57ctl: Problem opening file \\x9B31m.ZR5\n");
+}
+
+namespace {
+
+struct Spawned {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the program itself with at most `limit` bytes of address space:
+// what it writes to standard error and how it ended (-1 for a signal, as
+// when an allocation past the limit fails).
+Spawned runLimited(const std::vector<std::string>& args, rlim_t limit) {
+    std::string prog = std::string(QM57_BUILD_DIR) + "/qm57ctl";
+    std::vector<char*> argv{prog.data()};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Spawned s;
+    pid_t pid = fork();
+    if (pid == 0) {
+        struct rlimit rl{limit, limit};
+        int out = open("/dev/null", O_WRONLY), err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (setrlimit(RLIMIT_AS, &rl) == 0 && out >= 0 && err >= 0 && dup2(out, 1) == 1 && dup2(err, 2) == 2)
+            execv(prog.c_str(), argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    if (pid > 0 && waitpid(pid, &st, 0) == pid) s.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    s.err = TempDir::readText("err.txt");
+    return s;
+}
+
+// `head`, then `row` over and over, to `size` bytes.
+std::string filled(const std::string& head, const std::string& row, std::size_t size) {
+    std::string t = head;
+    while (t.size() + row.size() <= size) t += row;
+    return t;
+}
+
+} // namespace
+
+// The largest text import takes, made of errors in every way: the
+// program does with a small multiple of the text's memory, and it lists
+// the first errors and counts the others.
+TEST_F(ChannelCsv, ATableOfErrorsTakesBoundedMemoryAndOutput) {
+    groupedBase();
+    const std::size_t size = 4u << 20;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool counted; // more errors than are listed
+    } cases[] = {
+        {"bad rows", filled("channel,tag,rx_mhz\r\n", "x\x1B,A!,0x92\r\n", size), true},
+        {"short rows", filled("channel,tag\r\n", "1\r\n", size), true},
+        {"one wide row", filled("channel\r\n", ",", size), false},
+        {"a wide header", std::string(size, ','), false},
+        {"rows of 255 fields", filled("channel\r\n", "1" + std::string(254, ',') + "\r\n", size), true},
+        {"one long cell", filled("channel,tag\r\n", "A", size - 3) + ",x\n", false},
+        {"long quoted cells", filled("tag,channel\r\n", "\"" + std::string(50000, 'Q') + "\",y\r\n", size), true},
+        {"empty rows", filled("channel\r\n", "\r\n,\r\n", size - 4) + "0\r\n", false},
+    };
+    for (auto& c : cases) {
+        ASSERT_LE(c.text.size(), size) << c.what;
+        writeText("big.csv", c.text);
+        // The text is read whole; memory besides it is small.
+        Spawned r = runLimited({"import", "base.zr5", "big.csv"}, 64u << 20);
+        EXPECT_EQ(r.status, ctl::exitUsage) << c.what << "\n" << r.err.substr(0, 2000);
+        std::vector<std::string> lines;
+        for (std::size_t s = 0, e; (e = r.err.find('\n', s)) != std::string::npos; s = e + 1)
+            lines.push_back(r.err.substr(s, e - s));
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.back(), "qm57ctl: nothing written") << c.what;
+        EXPECT_LE(lines.size(), ctl::maxListedErrors + 2) << c.what;
+        EXPECT_LT(r.err.size(), 16u << 10) << c.what;
+        EXPECT_FALSE(hasControlBytes(r.err)) << c.what;
+        if (c.counted) {
+            ASSERT_EQ(lines.size(), ctl::maxListedErrors + 2) << c.what;
+            EXPECT_EQ(lines[ctl::maxListedErrors].rfind("big.csv: and ", 0), 0u) << lines[ctl::maxListedErrors];
+        }
+        EXPECT_EQ(TempDir::read("base.zr5"), base) << c.what;
+    }
 }
