@@ -211,7 +211,7 @@ bool parseTuning(const std::string& s, uint8_t* out) {
             while (at < s.size() && s[at] == ' ') ++at;
         }
         std::size_t end = at;
-        while (end < s.size() && end - at < 3 && std::isxdigit((unsigned char)s[end])) ++end;
+        while (end < s.size() && std::isxdigit((unsigned char)s[end])) ++end;
         if (end == at || end - at > 2) return false;
         unsigned v = 0;
         std::from_chars(s.data() + at, s.data() + end, v, 16);
@@ -304,8 +304,8 @@ void applyFlag(RowCheck& ck, int col, const std::string& v, uint8_t& byte, uint8
 // upper case; "" when it is taken, else why not.
 std::string tagFault(std::string& t) {
     if (platform::utf8Count(t) > (std::size_t)tagLen) return "longer than 8 characters";
-    for (std::size_t i = 0; i < t.size(); i += platform::utf8CharLen(t, i)) {
-        std::size_t n = platform::utf8CharLen(t, i);
+    for (std::size_t i = 0, n; i < t.size(); i += n) {
+        n = platform::utf8CharLen(t, i);
         char& ch = t[i];
         if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
         if (n > 1 || !tagCharAllowed(ch))
@@ -442,10 +442,10 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
     // Frequencies, as the row editor's entries set them (the transmit
     // frequency is taken as given rather than from the default split).
     double f;
-    std::string why;
+    std::string notMhz;
     if (has(cRx)) {
-        if (!(why = mhzFault(in[cRx], ck.decimalComma, &f)).empty())
-            ck.fail(cRx, notA("a frequency in MHz", in[cRx], why));
+        if (!(notMhz = mhzFault(in[cRx], ck.decimalComma, &f)).empty())
+            ck.fail(cRx, notA("a frequency in MHz", in[cRx], notMhz));
         else if (!sameMhz(f, c.rxFreq)) {
             std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cRx, why);
@@ -461,8 +461,8 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
         }
     }
     if (has(cTx)) {
-        if (!(why = mhzFault(in[cTx], ck.decimalComma, &f)).empty())
-            ck.fail(cTx, notA("a frequency in MHz", in[cTx], why));
+        if (!(notMhz = mhzFault(in[cTx], ck.decimalComma, &f)).empty())
+            ck.fail(cTx, notA("a frequency in MHz", in[cTx], notMhz));
         else if (!sameMhz(f, c.txFreq)) {
             std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cTx, why);
