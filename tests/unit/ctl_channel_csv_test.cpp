@@ -392,6 +392,15 @@ TEST_F(ChannelCsv, ControlBytesInCellsAndNamesAreEscaped) {
     EXPECT_EQ(missing.err, "qm57ctl: Problem opening file in\\x1B[31m.csv\n");
     CtlRun file = runCtl({"show", "\x9B" "31m"});
     EXPECT_EQ(file.err, "qm57ctl: Problem opening file \\x9B31m.ZR5\n");
+
+    // A data file's own name, in info and in the report's header.
+    std::string odd = "b\x1B[2J\xC3\xA9.zr5";
+    TempDir::write(odd, base);
+    CtlRun info = runCtl({"info", odd});
+    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "File:        b\\x1B[2J\xC3\xA9.zr5");
+    CtlRun show = runCtl({"show", odd});
+    EXPECT_NE(show.out.find("File Name: b\xC2\xBF[2j\xC3\xA9.zr5"), std::string::npos) << show.out.substr(0, 400);
+    for (const CtlRun* r : {&info, &show}) EXPECT_FALSE(hasControlBytes(r->out));
 }
 
 namespace {
