@@ -44,11 +44,11 @@ std::string dirName(const std::string& path) {
 }
 
 // A path as the user is told it: its directory absolute (resolved where it
-// exists).
+// exists), its control bytes escaped.
 std::string shownPath(const std::string& path) {
     std::string dir = platform::fullPath(dirName(path));
     if (dir.empty() || dir[0] != '/') dir = platform::currentDir() + "/" + dir;
-    return (dir == "/" ? "" : dir) + "/" + baseName(path);
+    return platform::printable((dir == "/" ? "" : dir) + "/" + baseName(path));
 }
 
 // One place: the first free number there. Exists only when every number

@@ -1,17 +1,16 @@
 #include "ctl/channel_csv.h"
-#include "core/personality.h"
 
 #include "core/channel.h"
-#include "ctl/csv.h"
 #include "core/hardware.h"
-#include "core/option.h"
 #include "core/layout.h"
+#include "core/option.h"
 #include "core/signal.h"
+#include "ctl/csv.h"
+#include "platform/cp437.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <strings.h>
@@ -65,10 +64,10 @@ std::string mhz(double f) {
     return b;
 }
 
-int groupOf(int n) {
+int groupOf(const Channels& table, int n) {
     for (int g = 0; g < maxGroups; ++g) {
-        int first = channels.groupStart(g);
-        if (n >= first && n < first + channels.groupSize[g]) return g;
+        int first = table.groupStart(g);
+        if (n >= first && n < first + table.groupSize[g]) return g;
     }
     return -1;
 }
@@ -79,10 +78,10 @@ std::string squelchText(uint8_t t) {
     return std::string(sq & 8 ? "-" : "+") + char('0' + mag);
 }
 
-// The text of every column for channel n.
-Row rowOf(const Channel& c, int n) {
+// The text of every column for channel n of a table.
+Row rowOf(const Channels& table, const Channel& c, int n) {
     Row r(colCount);
-    int g = groupOf(n);
+    int g = groupOf(table, n);
     r[cChannel] = std::to_string(n);
     r[cGroup] = std::to_string(g + 1);
     r[cEnabled] = yesNo(c.status & statusEnabled);
@@ -103,7 +102,7 @@ Row rowOf(const Channel& c, int n) {
     r[cLowPower] = layout::nameOf(pwrLoStr, c.modeBits & modeLow, "??");
     r[cWidth] = c.modeBits & modeNarrow ? "N" : "W";
     r[cScan] = scanStr[c.scanMode() & 3];
-    r[cPriority] = yesNo(g >= 0 && channels.groupPriority[g] == n);
+    r[cPriority] = yesNo(g >= 0 && table.groupPriority[g] == n);
     r[cTot] = yesNo(c.optionBits & optTot);
     r[cKarn] = yesNo(c.optionBits & optKarn);
     r[cSquelch] = squelchText(c.tuning[1]);
@@ -126,20 +125,100 @@ Row rowOf(const Channel& c, int n) {
 
 // ---- Reading values -----------------------------------------------------
 
-struct RowCheck {
-    int line;
-    std::vector<CsvError>& errors;
-    void fail(int col, const std::string& why) { errors.push_back({line, colNames[col], why}); }
+// A cell as a message quotes it: its control bytes escaped, cut after 40
+// characters.
+std::string shown(const std::string& cell) {
+    constexpr std::size_t most = 40;
+    std::size_t cut = platform::utf8Offset(cell, most);
+    std::string text = platform::printable(std::string_view(cell).substr(0, cut));
+    return "\"" + text + (cut < cell.size() ? "...\"" : "\"");
+}
+
+struct Errors {
+    CsvImport& into;
+    void add(int line, const std::string& column, const std::string& reason) {
+        if (into.errors.size() < maxListedErrors) into.errors.push_back({line, column, reason});
+        ++into.errorCount;
+    }
 };
 
-bool parseUnsigned(const std::string& s, unsigned long max, unsigned long* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long v = std::strtoul(s.c_str(), &end, 0);
-    if (errno || *end || s[0] == '-' || s[0] == '+' || s[0] == ' ' || v > max) return false;
+struct RowCheck {
+    int line;
+    Errors& errors;
+    bool decimalComma; // a file separated by semicolons may write 146,52
+    void fail(int col, const std::string& why) { errors.add(line, colNames[col], why); }
+};
+
+// Why a cell is no plain decimal number, or "": digits only, with
+// `fraction` one decimal mark between digits ('.', and ',' with
+// `comma`). No sign, no exponent, no base prefix, no white space.
+std::string decimalFault(const std::string& s, bool fraction, bool comma) {
+    if (s.find('\0') != std::string::npos) return "it holds a NUL byte";
+    for (char ch : s)
+        if (std::isspace((unsigned char)ch)) return "it holds white space";
+    std::size_t before = 0, marks = 0, after = 0;
+    bool plain = true;
+    for (char ch : s) {
+        if (ch >= '0' && ch <= '9') ++(marks ? after : before);
+        else if (fraction && !marks && (ch == '.' || (comma && ch == ','))) ++marks;
+        else plain = false;
+    }
+    if (plain && before > 0 && (!marks || after > 0)) return "";
+    if (!fraction) return "decimal digits only";
+    return comma ? "decimal digits with a decimal point or comma only" : "decimal digits with a decimal point only";
+}
+
+// A cell of decimal digits as a number; a number too large for v gives
+// the largest.
+unsigned long digitsValue(const std::string& s) {
+    unsigned long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc::result_out_of_range ? ~0ul : v;
+}
+
+// A whole number from 1 to max in decimal digits.
+bool countOf(const std::string& s, unsigned long max, unsigned long* out) {
+    if (!decimalFault(s, false, false).empty()) return false;
+    unsigned long v = digitsValue(s);
+    if (v == 0 || v > max) return false;
     *out = v;
     return true;
+}
+
+// The message of a cell that is not what its column takes, with the
+// reason when there is one.
+std::string notA(const std::string& what, const std::string& cell, const std::string& why) {
+    return shown(cell) + " is not " + what + (why.empty() ? "" : " (" + why + ")");
+}
+
+// A byte in the form the export writes it: 0x and one or two
+// hexadecimal digits.
+bool parseByte(const std::string& s, uint8_t* out) {
+    if (s.size() < 3 || s.size() > 4 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+    unsigned v = 0;
+    auto r = std::from_chars(s.data() + 2, s.data() + s.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+    *out = (uint8_t)v;
+    return true;
+}
+
+// Six bytes of one or two hexadecimal digits, separated by spaces.
+bool parseTuning(const std::string& s, uint8_t* out) {
+    std::size_t at = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (i) {
+            if (at >= s.size() || s[at] != ' ') return false;
+            while (at < s.size() && s[at] == ' ') ++at;
+        }
+        std::size_t end = at;
+        while (end < s.size() && std::isxdigit((unsigned char)s[end])) ++end;
+        if (end == at || end - at > 2) return false;
+        unsigned v = 0;
+        std::from_chars(s.data() + at, s.data() + end, v, 16);
+        out[i] = (uint8_t)v;
+        at = end;
+    }
+    return at == s.size();
 }
 
 int pick(const std::string& s, const char* const* names, int n) {
@@ -153,19 +232,24 @@ int yes(const std::string& s) {
     return pick(s, names, 2);
 }
 
-bool parseMhz(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (*end || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
+// A decimal number of MHz (or Hz, for a tone), or the reason it is none.
+// A minus is read too: a damaged file shows such a frequency, and its
+// table read back leaves it as it is.
+std::string mhzFault(const std::string& s, bool comma, double* out) {
+    bool minus = !s.empty() && s[0] == '-';
+    std::string why = decimalFault(s.substr(minus), true, comma);
+    if (!why.empty()) return why;
+    std::string t = s;
+    for (char& ch : t)
+        if (ch == ',') ch = '.';
+    std::from_chars(t.data(), t.data() + t.size(), *out);
+    return "";
 }
 
 bool sameMhz(double a, double b) { return std::fabs(a - b) < 0.000005; }
 
 // Why the row editor would not keep a frequency as it stands, or "".
-std::string freqFault(double f) {
+std::string freqFault(const Hardware& hardware, double f) {
     int b = hardware.band == bandUhf;
     char buf[128];
     if (!(f >= freqLO[b] && f <= freqHI[b])) {
@@ -182,23 +266,29 @@ std::string freqFault(double f) {
     return buf;
 }
 
-// A tone by the name the list shows, in the table of a sub-audio type.
-int toneIndexOf(int subAudio, const std::string& s) {
+// A tone by the name the list shows, in the table of a sub-audio type:
+// "67" or "67,0" for " 67.0", "23" for the DCS code "023" (a spreadsheet
+// takes both for numbers).
+int toneIndexOf(int subAudio, const std::string& s, bool comma) {
     std::string t = trim(s);
+    if (subAudio == subDcs && !t.empty() && t.size() < 3 && decimalFault(t, false, false).empty())
+        t.insert(0, 3 - t.size(), '0');
     int n = toneCount(subAudio);
     for (int i = 0; i < n; ++i)
         if (strcasecmp(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str()) == 0) return i;
-    if (subAudio == subCtcss) {   // "67" for "67.0"
-        double v;
-        if (parseMhz(t, &v))
-            for (int i = 1; i < n; ++i)
-                if (std::fabs(std::atof(toneText(subAudio, unsigned(i))) - v) < 0.05) return i;
-    }
+    double v;
+    if (subAudio == subCtcss && mhzFault(t, comma, &v).empty())
+        for (int i = 1; i < n; ++i) {
+            double hz = 0;
+            std::string name = trim(toneText(subAudio, unsigned(i)));
+            std::from_chars(name.data(), name.data() + name.size(), hz);
+            if (std::fabs(hz - v) < 0.05) return i;
+        }
     return -1;
 }
 
 // Whether signalling code n (1..10) is one the list lets the user step to.
-bool codeDefined(int n) {
+bool codeDefined(const OptionParams& option, const SignalParams& signalling, int n) {
     if (option.subCpu == cpuSubsig) return true;
     if (option.subCpu == cpuTwoTone) return signalling.pageCode[n - 1][0] != 0;
     return signalling.pageCode[n - 1][0] != '-';
@@ -206,58 +296,55 @@ bool codeDefined(int n) {
 
 void applyFlag(RowCheck& ck, int col, const std::string& v, uint8_t& byte, uint8_t bit) {
     int y = yes(v);
-    if (y < 0) return ck.fail(col, "\"" + v + "\" is not yes or no");
+    if (y < 0) return ck.fail(col, shown(v) + " is not yes or no");
     byte = (uint8_t)(y ? byte | bit : byte & ~bit);
+}
+
+// The tag as typed: at most 8 characters the radio can show, letters in
+// upper case; "" when it is taken, else why not.
+std::string tagFault(std::string& t) {
+    if (platform::utf8Count(t) > (std::size_t)tagLen) return "longer than 8 characters";
+    for (std::size_t i = 0, n; i < t.size(); i += n) {
+        n = platform::utf8CharLen(t, i);
+        char& ch = t[i];
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        if (n > 1 || !tagCharAllowed(ch))
+            return "the radio cannot show the character '" + platform::printable(t.substr(i, n)) + "'";
+    }
+    t.resize(tagLen, ' ');
+    return "";
 }
 
 // Applies the bytes columns, then each named column whose text differs from
 // what the channel shows, checked as its cell would be in the row editor.
-void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
+void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const Row& in, Channel& c, int n,
+              int& priority) {
+    const Hardware& hardware = p.hardware;
+    const Channels& channels = p.channels;
     auto has = [&](int col) { return !in[col].empty(); };
-    unsigned long v;
     struct RawByte { int col; uint8_t* at; };
     RawByte raw[] = {{cModeBits, &c.modeBits}, {cOptionBits, &c.optionBits}, {cStepBits, &c.stepBits},
                      {cSignalBits, &c.signalBits}, {cRxFine, &c.rxFine}, {cTxFine, &c.txFine},
                      {cDcsTuning, &c.dcsTuning}};
     for (auto& r : raw)
-        if (has(r.col)) {
-            if (parseUnsigned(in[r.col], 0xFF, &v)) *r.at = (uint8_t)v;
-            else ck.fail(r.col, "\"" + in[r.col] + "\" is not a byte (0x00 to 0xFF)");
-        }
-    if (has(cTuning)) {
-        unsigned t[6];
-        int used = 0;
-        if (std::sscanf(in[cTuning].c_str(), "%2x %2x %2x %2x %2x %2x%n", &t[0], &t[1], &t[2], &t[3], &t[4], &t[5],
-                        &used) == 6 && in[cTuning][used] == 0)
-            for (int i = 0; i < 6; ++i) c.tuning[i] = (uint8_t)t[i];
-        else ck.fail(cTuning, "\"" + in[cTuning] + "\" is not six hexadecimal bytes");
-    }
+        if (has(r.col) && !parseByte(in[r.col], r.at)) ck.fail(r.col, shown(in[r.col]) + " is not a byte (0x00 to 0xFF)");
+    if (has(cTuning) && !parseTuning(in[cTuning], c.tuning))
+        ck.fail(cTuning, shown(in[cTuning]) + " is not six hexadecimal bytes");
 
-    Row now = rowOf(c, n);
+    Row now = rowOf(table, c, n);
     auto changed = [&](int col) { return has(col) && in[col] != now[col]; };
 
     if (changed(cEnabled)) {
         int y = yes(in[cEnabled]);
-        if (y < 0) ck.fail(cEnabled, "\"" + in[cEnabled] + "\" is not yes or no");
+        if (y < 0) ck.fail(cEnabled, shown(in[cEnabled]) + " is not yes or no");
         else if (!y && n == 1) ck.fail(cEnabled, "channel 1 cannot be disabled");
         else c.status = (uint8_t)(y ? c.status | statusEnabled : c.status & ~statusEnabled);
     }
     if (changed(cTag)) {
         std::string t = in[cTag];
-        if (t.size() > (std::size_t)tagLen) ck.fail(cTag, "longer than 8 characters");
-        else {
-            t.resize(tagLen, ' ');
-            bool ok = true;
-            for (char& ch : t) {
-                if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-                if (getTag(convertTag((unsigned char)ch)) != ch) {
-                    ck.fail(cTag, std::string("the radio cannot show the character '") + ch + "'");
-                    ok = false;
-                    break;
-                }
-            }
-            if (ok) std::memcpy(c.tag, t.c_str(), tagLen + 1);
-        }
+        std::string why = tagFault(t);
+        if (!why.empty()) ck.fail(cTag, why);
+        else std::memcpy(c.tag, t.c_str(), tagLen + 1);
     }
     if (changed(cTxInhibit)) applyFlag(ck, cTxInhibit, in[cTxInhibit], c.modeBits, modeTxInhibit);
     if (changed(cRxSave)) applyFlag(ck, cRxSave, in[cRxSave], c.decTone, toneSave);
@@ -267,37 +354,37 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     if (changed(cAni)) applyFlag(ck, cAni, in[cAni], c.signalBits, sigAni);
     if (changed(cEncryption)) applyFlag(ck, cEncryption, in[cEncryption], c.modeBits, modeEncrypt);
     if (changed(cPower)) {
-        int p = pick(in[cPower], pwrStr, 2);
-        if (p < 0) ck.fail(cPower, "\"" + in[cPower] + "\" is not H or L");
-        else c.modeBits = (uint8_t)((c.modeBits & ~modePower) | (p ? modePower : 0));
+        int v = pick(in[cPower], pwrStr, 2);
+        if (v < 0) ck.fail(cPower, shown(in[cPower]) + " is not H or L");
+        else c.modeBits = (uint8_t)((c.modeBits & ~modePower) | (v ? modePower : 0));
     }
     if (changed(cLowPower)) {
-        int p = pick(in[cLowPower], pwrLoStr, 3);
-        if (p < 0) ck.fail(cLowPower, "\"" + in[cLowPower] + "\" is not L3, L2 or L1");
-        else c.modeBits = (uint8_t)((c.modeBits & ~modeLow) | p);
+        int v = pick(in[cLowPower], pwrLoStr, 3);
+        if (v < 0) ck.fail(cLowPower, shown(in[cLowPower]) + " is not L3, L2 or L1");
+        else c.modeBits = (uint8_t)((c.modeBits & ~modeLow) | v);
     }
     if (changed(cWidth)) {
         static const char* const widths[] = {"W", "N"};
-        int p = pick(in[cWidth], widths, 2);
-        if (p < 0) ck.fail(cWidth, "\"" + in[cWidth] + "\" is not W or N");
-        else c.modeBits = (uint8_t)((c.modeBits & ~modeNarrow) | (p ? modeNarrow : 0));
+        int v = pick(in[cWidth], widths, 2);
+        if (v < 0) ck.fail(cWidth, shown(in[cWidth]) + " is not W or N");
+        else c.modeBits = (uint8_t)((c.modeBits & ~modeNarrow) | (v ? modeNarrow : 0));
     }
     if (changed(cScan)) {
-        int p = pick(in[cScan], scanStr, 4);
-        if (p < 0) ck.fail(cScan, "\"" + in[cScan] + "\" is not -, D, U or B");
-        else c.status = (uint8_t)((c.status & ~statusScanMask) | (p << statusScanShift));
+        int v = pick(in[cScan], scanStr, 4);
+        if (v < 0) ck.fail(cScan, shown(in[cScan]) + " is not -, D, U or B");
+        else c.status = (uint8_t)((c.status & ~statusScanMask) | (v << statusScanShift));
     }
     if (changed(cLockout)) {
-        int p = pick(in[cLockout], lockStr, 3);
-        if (p < 0) ck.fail(cLockout, "\"" + in[cLockout] + "\" is not --, BC or BT");
-        else c.optionBits = (uint8_t)((c.optionBits & ~optLockout) | p);
+        int v = pick(in[cLockout], lockStr, 3);
+        if (v < 0) ck.fail(cLockout, shown(in[cLockout]) + " is not --, BC or BT");
+        else c.optionBits = (uint8_t)((c.optionBits & ~optLockout) | v);
     }
     if (changed(cSquelch)) {
         const std::string& s = in[cSquelch];
         bool neg = !s.empty() && s[0] == '-';
         std::string digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? s.substr(1) : s;
         if (digits.size() != 1 || digits[0] < '0' || digits[0] > '7')
-            ck.fail(cSquelch, "\"" + s + "\" is not a squelch offset from -7 to +7");
+            ck.fail(cSquelch, shown(s) + " is not a squelch offset from -7 to +7");
         else {
             int mag = digits[0] - '0';
             int nib = mag == 0 ? 0 : (neg ? 8 : 0) | mag;
@@ -306,14 +393,15 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     }
     if (changed(cCode)) {
         const std::string& s = in[cCode];
-        if (s == "-" || s == "0" || strcasecmp(s.c_str(), "none") == 0) {
+        unsigned long v = 0;
+        if (s == "-" || strcasecmp(s.c_str(), "none") == 0 || (decimalFault(s, false, false).empty() && digitsValue(s) == 0)) {
             c.signalBits = (uint8_t)(c.signalBits & ~(sigCodePresent | sigCodeBits));
-        } else if (!parseUnsigned(s, 10, &v) || v == 0) {
-            ck.fail(cCode, "\"" + s + "\" is not a signalling code from 1 to 10 or -");
-        } else if (option.subCpu == cpuNone && option.dtmfReceiver == 1) {
+        } else if (!countOf(s, 10, &v)) {
+            ck.fail(cCode, notA("a signalling code from 1 to 10 or -", s, decimalFault(s, false, false)));
+        } else if (p.option.subCpu == cpuNone && p.option.dtmfReceiver == 1) {
             ck.fail(cCode, "no signalling code can be set without a DTMF receiver");
-        } else if (!codeDefined(int(v))) {
-            ck.fail(cCode, "signalling code " + s + " is not defined");
+        } else if (!codeDefined(p.option, p.signalling, int(v))) {
+            ck.fail(cCode, "signalling code " + std::to_string(v) + " is not defined");
         } else {
             c.signalBits = (uint8_t)((c.signalBits & 0xE0) | sigCodePresent | v);
         }
@@ -324,7 +412,7 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     if (changed(cSubaudio)) {
         sub = pick(in[cSubaudio], subaudioNames, 3);
         if (sub < 0) {
-            ck.fail(cSubaudio, "\"" + in[cSubaudio] + "\" is not none, ctcss or dcs");
+            ck.fail(cSubaudio, shown(in[cSubaudio]) + " is not none, ctcss or dcs");
             sub = c.subAudio;
         }
     }
@@ -337,8 +425,8 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     auto tone = [&](int col, int& idx) {
         if (!has(col)) return;
         if (sub == c.subAudio && in[col] == now[col]) return;
-        int t = toneIndexOf(sub, in[col]);
-        if (t < 0) ck.fail(col, "\"" + in[col] + "\" is no " + (sub == subDcs ? "DCS code" : sub == subCtcss ? "CTCSS tone" : "tone without sub-audio (only Off)"));
+        int t = toneIndexOf(sub, in[col], ck.decimalComma);
+        if (t < 0) ck.fail(col, shown(in[col]) + " is no " + (sub == subDcs ? "DCS code" : sub == subCtcss ? "CTCSS tone" : "tone without sub-audio (only Off)"));
         else idx = t;
     };
     tone(cDecode, dec);
@@ -354,10 +442,12 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     // Frequencies, as the row editor's entries set them (the transmit
     // frequency is taken as given rather than from the default split).
     double f;
+    std::string notMhz;
     if (has(cRx)) {
-        if (!parseMhz(in[cRx], &f)) ck.fail(cRx, "\"" + in[cRx] + "\" is not a frequency in MHz");
+        if (!(notMhz = mhzFault(in[cRx], ck.decimalComma, &f)).empty())
+            ck.fail(cRx, notA("a frequency in MHz", in[cRx], notMhz));
         else if (!sameMhz(f, c.rxFreq)) {
-            std::string why = freqFault(f);
+            std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cRx, why);
             else {
                 hardware.checkFreq(&f);
@@ -371,9 +461,10 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
         }
     }
     if (has(cTx)) {
-        if (!parseMhz(in[cTx], &f)) ck.fail(cTx, "\"" + in[cTx] + "\" is not a frequency in MHz");
+        if (!(notMhz = mhzFault(in[cTx], ck.decimalComma, &f)).empty())
+            ck.fail(cTx, notA("a frequency in MHz", in[cTx], notMhz));
         else if (!sameMhz(f, c.txFreq)) {
-            std::string why = freqFault(f);
+            std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cTx, why);
             else {
                 c.txFreq = f;
@@ -388,9 +479,18 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
 
     if (has(cPriority)) {
         int y = yes(in[cPriority]);
-        if (y < 0) ck.fail(cPriority, "\"" + in[cPriority] + "\" is not yes or no");
+        if (y < 0) ck.fail(cPriority, shown(in[cPriority]) + " is not yes or no");
         else priority = y;
     }
+}
+
+// A cell as it is taken: spaces at both ends are no part of a value. A
+// tag keeps its leading spaces, which the radio shows (a tag of spaces
+// only is a blank tag).
+std::string cellText(int col, const std::string& cell) {
+    if (col != cTag) return trim(cell);
+    std::size_t b = cell.find_last_not_of(' ');
+    return b == std::string::npos ? cell.substr(0, 1) : cell.substr(0, b + 1);
 }
 
 } // namespace
@@ -400,81 +500,94 @@ const std::vector<std::string>& channelColumns() {
     return cols;
 }
 
-std::vector<std::string> channelRow(int n) { return rowOf(channels.channel[n - 1], n); }
+std::vector<std::string> channelRow(const Personality& p, int n) {
+    return rowOf(p.channels, p.channels.channel[n - 1], n);
+}
 
 bool isByteColumn(std::size_t column) { return column >= cModeBits && column < colCount; }
 
-std::string exportChannels() {
+std::string exportChannels(const Personality& p) {
     std::string out = csv::line(channelColumns());
-    for (int n = 1; n <= totalChans && n <= maxChans; ++n) out += csv::line(rowOf(channels.channel[n - 1], n));
+    for (int n = 1; n <= p.channels.totalChans && n <= maxChans; ++n) out += csv::line(channelRow(p, n));
     return out;
 }
 
-std::vector<CsvError> importChannels(const std::string& text) {
-    std::vector<CsvError> errors;
-    csv::Result parsed = csv::parse(text);
-    if (parsed.status != csv::Parse::ok) {
-        errors.push_back({parsed.line, "", csv::reason(parsed.status)});
-        return errors;
+CsvImport importChannels(Personality& p, const std::string& text) {
+    CsvImport result;
+    Errors errors{result};
+    // A channel table has 32 columns; a spreadsheet may add some of its own.
+    csv::Reader reader(text, 256);
+    csv::Record head, rec;
+    auto parseFault = [&] {
+        if (reader.status() == csv::Parse::ok) return false;
+        errors.add(reader.faultLine(), "", csv::reason(reader.status()));
+        return true;
+    };
+    if (!reader.next(head)) {
+        if (!parseFault()) errors.add(1, "", "no header line");
+        return result;
     }
-    if (parsed.records.empty()) {
-        errors.push_back({1, "", "no header line"});
-        return errors;
-    }
+    result.headerLine = head.line;
     // The header names the columns; their order is free.
-    const csv::Record& head = parsed.records[0];
     std::vector<int> colOf(head.fields.size(), -1);
     std::vector<int> seen(colCount, 0);
     for (std::size_t i = 0; i < head.fields.size(); ++i) {
         std::string name = trim(head.fields[i]);
         int c = pick(name, colNames, colCount);
-        if (c < 0) errors.push_back({head.line, name, "unknown column"});
-        else if (seen[c]++) errors.push_back({head.line, name, "column named twice"});
+        if (c < 0) result.ignoredColumns.push_back(shown(name));
+        else if (seen[c]++) errors.add(head.line, colNames[c], "column named twice");
         else colOf[i] = c;
     }
-    if (!seen[cChannel]) errors.push_back({head.line, "channel", "no channel column"});
-    if (!errors.empty()) return errors;
+    if (!seen[cChannel]) errors.add(head.line, "channel", "no channel column");
+    if (!result.ok()) return result;
 
-    Channels table = channels;
+    const Channels& current = p.channels;
+    Channels table = current;
+    const int inUse = current.totalChans;
     std::map<int, int> lineOfChannel;
-    std::vector<int> priorityLine(maxGroups, 0), priorityChan(maxGroups, -1);
-    for (std::size_t r = 1; r < parsed.records.size(); ++r) {
-        const csv::Record& rec = parsed.records[r];
-        RowCheck ck{rec.line, errors};
+    std::vector<int> priorityLine(maxGroups, 0);
+    while (reader.next(rec)) {
+        RowCheck ck{rec.line, errors, reader.separator() == ';'};
         if (rec.fields.size() != head.fields.size()) {
-            errors.push_back({rec.line, "", std::to_string(rec.fields.size()) + " fields where the header has " +
-                                                std::to_string(head.fields.size())});
+            errors.add(rec.line, "", std::to_string(rec.fields.size()) + " fields where the header has " +
+                                         std::to_string(head.fields.size()));
             continue;
         }
         Row in(colCount);
-        for (std::size_t i = 0; i < rec.fields.size(); ++i) in[colOf[i]] = rec.fields[i];
-        unsigned long n;
-        if (!parseUnsigned(in[cChannel], 100000, &n) || n == 0) {
-            ck.fail(cChannel, "\"" + in[cChannel] + "\" is not a channel number");
+        bool blank = true;
+        for (std::size_t i = 0; i < rec.fields.size(); ++i)
+            if (colOf[i] >= 0) {
+                in[colOf[i]] = cellText(colOf[i], rec.fields[i]);
+                blank = blank && in[colOf[i]].empty();
+            }
+        if (blank) continue; // a row of empty cells, as spreadsheets leave them
+        unsigned long n = 0;
+        if (std::string why = decimalFault(in[cChannel], false, false); !why.empty() || (n = digitsValue(in[cChannel])) == 0) {
+            ck.fail(cChannel, notA("a channel number", in[cChannel], why));
             continue;
         }
-        if (n > totalChans || n > (unsigned long)maxChans) {
-            ck.fail(cChannel, "channel " + in[cChannel] + " is not in use (the groups hold " +
-                                  std::to_string(totalChans) + " channels)");
+        if (n > (unsigned long)inUse || n > (unsigned long)maxChans) {
+            ck.fail(cChannel, "channel " + (n == ~0ul ? shown(in[cChannel]) : std::to_string(n)) +
+                                  " is not in use (the groups hold " + std::to_string(inUse) + " channels)");
             continue;
         }
         if (auto it = lineOfChannel.find(int(n)); it != lineOfChannel.end()) {
-            ck.fail(cChannel, "channel " + in[cChannel] + " is already on line " + std::to_string(it->second));
+            ck.fail(cChannel, "channel " + std::to_string(n) + " is already on line " + std::to_string(it->second));
             continue;
         }
         lineOfChannel[int(n)] = rec.line;
-        int g = groupOf(int(n));
+        int g = groupOf(current, int(n));
         if (!in[cGroup].empty()) {
-            unsigned long gv;
-            if (!parseUnsigned(in[cGroup], maxGroups, &gv) || gv == 0)
-                ck.fail(cGroup, "\"" + in[cGroup] + "\" is not a group from 1 to 10");
+            unsigned long gv = 0;
+            if (!countOf(in[cGroup], maxGroups, &gv))
+                ck.fail(cGroup, notA("a group from 1 to 10", in[cGroup], decimalFault(in[cGroup], false, false)));
             else if (int(gv) != g + 1)
-                ck.fail(cGroup, "channel " + in[cChannel] + " belongs to group " + std::to_string(g + 1) +
+                ck.fail(cGroup, "channel " + std::to_string(n) + " belongs to group " + std::to_string(g + 1) +
                                     " in this file");
         }
         int priority = -1;
         Channel c = table.channel[n - 1];
-        applyRow(ck, in, c, int(n), priority);
+        applyRow(ck, p, table, in, c, int(n), priority);
         table.channel[n - 1] = c;
         if (g >= 0 && priority == 1) {
             if (priorityLine[g])
@@ -488,8 +601,9 @@ std::vector<CsvError> importChannels(const std::string& text) {
             table.groupPriority[g] = 0;
         }
     }
-    if (errors.empty()) channels = table;
-    return errors;
+    parseFault();
+    if (result.ok()) p.channels = table;
+    return result;
 }
 
 } // namespace ctl

@@ -1,5 +1,4 @@
 #include "ctl/commands.h"
-#include "core/personality.h"
 
 #include "ctl/channel_csv.h"
 #include "ctl/datafile.h"
@@ -9,6 +8,7 @@
 #include "ctl/logcmd.h"
 #include "ctl/output.h"
 #include "ctl/report.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 #include <memory>
@@ -20,18 +20,22 @@ namespace {
 
 constexpr std::size_t maxCsvSize = 4u << 20;
 
-bool load(const std::string& given, std::string* name, FILE* err) {
+// Each command works on a personality of its own, read from its file.
+using Held = std::unique_ptr<Personality>;
+
+bool load(const std::string& given, std::string* name, Personality& p, FILE* err) {
     *name = dataFileName(given);
-    DataFileResult l = loadFile(*name);
+    DataFileResult l = loadFile(*name, p);
     if (l == DataFileResult::Read) return true;
-    std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, *name).c_str());
+    std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, platform::printable(*name)).c_str());
     return false;
 }
 
 int show(const Options& o, FILE* out, FILE* err) {
     std::string name, text;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    if (reportText(name, o.pages, &text) != Report::ok) {
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    if (reportText(*p, name, o.pages, &text) != Report::ok) {
         std::fprintf(err, "qm57ctl: the report could not be made\n");
         return exitFile;
     }
@@ -40,30 +44,31 @@ int show(const Options& o, FILE* out, FILE* err) {
 
 int info(const Options& o, FILE* out, FILE* err) {
     std::string name;
-    if (!load(o.files[0], &name, err)) return exitFile;
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
     if (o.json) {
-        auto p = std::make_unique<Personality>();
-        keep(*p);
         nlohmann::json j = infoJson(*p);
         j["file"] = name;
         return putOut(jsonLine(j), out, err);
     }
-    return putOut("File:        " + name + "\n" + infoText(), out, err);
+    return putOut("File:        " + platform::printable(name) + "\n" + infoText(*p), out, err);
 }
 
 int exportCsv(const Options& o, FILE* out, FILE* err) {
     std::string name;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    std::string text = exportChannels();
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    std::string text = exportChannels(*p);
     if (o.output.empty()) return putOut(text, out, err);
     return writeOutput(o.output, text, o.force, err);
 }
 
 int importCsv(const Options& o, FILE*, FILE* err) {
     std::string name, text;
-    if (!load(o.files[0], &name, err)) return exitFile;
-    const std::string& csvName = o.files[1];
-    switch (readTextFile(csvName, &text)) {
+    Held p = std::make_unique<Personality>();
+    if (!load(o.files[0], &name, *p, err)) return exitFile;
+    const std::string csvName = platform::printable(o.files[1]);
+    switch (readTextFile(o.files[1], &text)) {
     case ReadText::ok: break;
     case ReadText::notOpened:
         std::fprintf(err, "qm57ctl: Problem opening file %s\n", csvName.c_str());
@@ -72,29 +77,33 @@ int importCsv(const Options& o, FILE*, FILE* err) {
         std::fprintf(err, "%s: more than %zu bytes is no channel table\n", csvName.c_str(), maxCsvSize);
         return exitUsage;
     }
-    std::vector<CsvError> errors = importChannels(text);
-    if (!errors.empty()) {
-        for (const CsvError& e : errors) {
+    CsvImport im = importChannels(*p, text);
+    if (!im.ignoredColumns.empty()) {
+        std::string names;
+        for (const std::string& c : im.ignoredColumns) names += (names.empty() ? "" : ", ") + c;
+        std::fprintf(err, "%s:%d: warning: unknown columns ignored: %s\n", csvName.c_str(), im.headerLine, names.c_str());
+    }
+    if (!im.ok()) {
+        for (const CsvError& e : im.errors) {
             if (e.column.empty()) std::fprintf(err, "%s:%d: %s\n", csvName.c_str(), e.line, e.reason.c_str());
             else std::fprintf(err, "%s:%d: %s: %s\n", csvName.c_str(), e.line, e.column.c_str(), e.reason.c_str());
         }
+        if (im.errorCount > im.errors.size())
+            std::fprintf(err, "%s: and %zu more errors\n", csvName.c_str(), im.errorCount - im.errors.size());
         std::fprintf(err, "qm57ctl: nothing written\n");
         return exitUsage;
     }
     // The file edited is written back; another is replaced only with --force.
-    if (o.output.empty()) return writeDataOutput(name, personality(), true, err);
+    if (o.output.empty()) return writeDataOutput(name, *p, true, err);
     std::string target = dataFileName(o.output);
     if (int r = checkOutput(target, o.force, err); r != exitDone) return r;
-    return writeDataOutput(target, personality(), o.force, err);
+    return writeDataOutput(target, *p, o.force, err);
 }
 
 int diff(const Options& o, FILE* out, FILE* err) {
     std::string nameA, nameB;
-    auto a = std::make_unique<Personality>(), b = std::make_unique<Personality>();
-    if (!load(o.files[0], &nameA, err)) return exitFile;
-    keep(*a);
-    if (!load(o.files[1], &nameB, err)) return exitFile;
-    keep(*b);
+    Held a = std::make_unique<Personality>(), b = std::make_unique<Personality>();
+    if (!load(o.files[0], &nameA, *a, err) || !load(o.files[1], &nameB, *b, err)) return exitFile;
     std::vector<std::string> lines = differences(*a, *b);
     std::string text;
     for (auto& l : lines) text += l + "\n";

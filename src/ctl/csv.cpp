@@ -1,65 +1,104 @@
 #include "ctl/csv.h"
-#include "core/personality.h"
 
 namespace csv {
 
-Result parse(const std::string& text) {
-    Result r;
-    int line = 1;
-    std::size_t i = 0, n = text.size();
-    while (i < n) {
-        Record rec;
-        rec.line = line;
-        std::string field;
-        bool blank = true;
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// ';' when the first line holds a semicolon and no comma outside quotes.
+char separatorOf(std::string_view text) {
+    bool quoted = false, semicolon = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == ',') return ',';
+        else if (c == ';') semicolon = true;
+        else if (c == '\n' || c == '\r') break;
+    }
+    return semicolon ? ';' : ',';
+}
+
+} // namespace
+
+Reader::Reader(std::string_view text, std::size_t maxFields) : text_(text), maxFields_(maxFields) {
+    if (text_.substr(0, byteOrderMark.size()) == byteOrderMark) text_.remove_prefix(byteOrderMark.size());
+    sep_ = separatorOf(text_);
+}
+
+bool Reader::endOfLine(std::size_t at) const { return text_[at] == '\n' || text_[at] == '\r'; }
+
+void Reader::skipLineEnd() {
+    const std::size_t n = text_.size();
+    if (at_ < n && text_[at_] == '\r') {
+        ++at_;
+        if (at_ < n && text_[at_] == '\n') ++at_;
+    } else if (at_ < n && text_[at_] == '\n') {
+        ++at_;
+    }
+    ++line_;
+}
+
+bool Reader::fail(Parse p, int line) {
+    status_ = p;
+    faultLine_ = line;
+    return false;
+}
+
+bool Reader::next(Record& rec) {
+    const std::size_t n = text_.size();
+    while (status_ == Parse::ok && at_ < n) {
+        rec.line = line_;
+        rec.fields.clear();
+        bool text = false;
         for (;;) {
-            if (i < n && text[i] == '"') {
-                blank = false;
-                int start = line;
-                ++i;
+            std::string field;
+            if (at_ < n && text_[at_] == '"') {
+                int start = line_;
+                ++at_;
                 for (;;) {
-                    if (i >= n) {
-                        r.status = Parse::unterminatedQuote;
-                        r.line = start;
-                        return r;
-                    }
-                    char c = text[i++];
+                    if (at_ >= n) return fail(Parse::unterminatedQuote, start);
+                    char c = text_[at_++];
                     if (c == '"') {
-                        if (i < n && text[i] == '"') {
+                        if (at_ < n && text_[at_] == '"') {
                             field += '"';
-                            ++i;
+                            ++at_;
                             continue;
                         }
                         break;
                     }
-                    if (c == '\n') ++line;
+                    if (c == '\n' || (c == '\r' && !(at_ < n && text_[at_] == '\n'))) ++line_;
                     field += c;
                 }
-                if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
-                    r.status = Parse::textAfterQuote;
-                    r.line = line;
-                    return r;
-                }
+                if (at_ < n && text_[at_] != sep_ && !endOfLine(at_)) return fail(Parse::textAfterQuote, line_);
             } else {
-                while (i < n && text[i] != ',' && text[i] != '\n' && !(text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') &&
-                       !(text[i] == '\r' && i + 1 == n))
-                    field += text[i++];
-                if (!field.empty()) blank = false;
+                std::size_t start = at_;
+                while (at_ < n && text_[at_] != sep_ && !endOfLine(at_)) ++at_;
+                field.assign(text_.substr(start, at_ - start));
             }
+            if (rec.fields.size() == maxFields_) return fail(Parse::tooManyFields, rec.line);
+            if (!field.empty()) text = true;
             rec.fields.push_back(std::move(field));
-            field.clear();
-            if (i < n && text[i] == ',') {
-                blank = false;
-                ++i;
+            if (at_ < n && text_[at_] == sep_) {
+                ++at_;
                 continue;
             }
-            if (i < n && text[i] == '\r') ++i;
-            if (i < n && text[i] == '\n') ++i;
-            ++line;
+            skipLineEnd();
             break;
         }
-        if (!blank) r.records.push_back(std::move(rec));
+        if (text) return true;
     }
+    return false;
+}
+
+Result parse(std::string_view text) {
+    Reader reader(text);
+    Result r;
+    r.separator = reader.separator();
+    Record rec;
+    while (reader.next(rec)) r.records.push_back(rec);
+    r.status = reader.status();
+    r.line = reader.faultLine();
     return r;
 }
 
@@ -89,6 +128,7 @@ const char* reason(Parse p) {
     case Parse::ok: return "";
     case Parse::unterminatedQuote: return "a quoted field is never closed";
     case Parse::textAfterQuote: return "text after the closing quote of a field";
+    case Parse::tooManyFields: return "more fields than any table has";
     }
     return "";
 }

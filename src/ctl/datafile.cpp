@@ -3,19 +3,26 @@
 #include "core/session.h"
 #include "platform/files.h"
 
+#include <memory>
+
 namespace ctl {
 
 std::string dataFileName(const std::string& name) {
     return platform::findFile(platform::withExtension(name, dataFileExt));
 }
 
-DataFileResult loadFile(const std::string& name) {
-    Personality p = personality();
-    DataFileResult r = readDataFile(name.c_str(), p);
+DataFileResult loadFile(const std::string& name, Personality& p) {
+    auto read = std::make_unique<Personality>(p);
+    DataFileResult r = readDataFile(name.c_str(), *read);
     if (r != DataFileResult::Read) return r;
-    p.extractImage();
-    personality() = p;
-    dataEdited = 0;
+    read->extractImage();
+    p = *read;
+    return r;
+}
+
+DataFileResult loadFile(const std::string& name) {
+    DataFileResult r = loadFile(name, personality());
+    if (r == DataFileResult::Read) dataEdited = 0;
     return r;
 }
 
@@ -28,7 +35,8 @@ std::string loadMessage(DataFileResult r, const std::string& name) {
     return "";
 }
 
-WriteResult saveFile(const std::string& name) { return writeDataFile(name.c_str(), personality()); }
+WriteResult saveFile(const std::string& name, Personality& p) { return writeDataFile(name.c_str(), p); }
+WriteResult saveFile(const std::string& name) { return saveFile(name, personality()); }
 
 std::string saveMessage(WriteResult r, const std::string& name) {
     switch (r) {

@@ -15,14 +15,17 @@ using ::Personality;
 // case of its name.
 std::string dataFileName(const std::string& name);
 
-// Reads a data file into the image and every block of the personality. On
-// failure nothing changes.
+// Reads a data file into the image and every block of p. On failure
+// nothing changes.
+DataFileResult loadFile(const std::string& name, Personality& p);
+// The same into the program's personality.
 DataFileResult loadFile(const std::string& name);
 // The screens' wording of a load failure.
 std::string loadMessage(DataFileResult r, const std::string& name);
 
 // Formats the blocks into the image and writes image and split in one
 // piece; the file that was there stays whole on any failure.
+WriteResult saveFile(const std::string& name, Personality& p);
 WriteResult saveFile(const std::string& name);
 std::string saveMessage(WriteResult r, const std::string& name);
 

@@ -1,13 +1,12 @@
 #include "ctl/diff.h"
-#include "core/personality.h"
 
 #include "ctl/channel_csv.h"
 #include "ctl/report.h"
+#include "platform/cp437.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,8 +16,10 @@ namespace ctl {
 namespace {
 
 struct Item {
-    std::string key;   // "Scan / Dual Watch Time"
+    std::string section; // "Scan", as the screens' titles say it; "" above the first
+    std::string label;   // "Dual Watch Time"
     std::string value;
+    std::string key() const { return section.empty() ? label : section + " / " + label; }
 };
 
 std::string trim(const std::string& s) {
@@ -35,8 +36,7 @@ std::string sectionName(std::string s) {
     return s;
 }
 
-// The labelled values of the report's pages of parameters (the channel
-// table has its own comparison).
+// The labelled values of one of the report's pages of parameters.
 void parseSection(const std::string& page, std::vector<Item>& out) {
     std::string section;
     std::size_t start = 0;
@@ -60,54 +60,102 @@ void parseSection(const std::string& page, std::vector<Item>& out) {
             continue;
         }
         if (label == "File Name") continue;
-        out.push_back({section.empty() ? label : section + " / " + label, value});
+        out.push_back({section, label, value});
     }
 }
 
-// Values that the screens show but the report does not.
-void extras(std::vector<Item>& out) {
+std::string format(const char* fmt, double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%u", unsigned(scan.homeChannel));
-    out.push_back({"Scan / Home Channel", buf});
-    std::snprintf(buf, sizeof buf, "%d", int(mkt.marketNumber));
-    out.push_back({"Marketing / Market Number", buf});
-    out.push_back({"Marketing / SW Version", mkt.swVersion});
-    std::snprintf(buf, sizeof buf, "%.1f", misc.defaultSplit);
-    out.push_back({"Miscellaneous / Default Split", buf});
+    std::snprintf(buf, sizeof buf, fmt, v);
+    return trim(buf);
 }
 
-std::vector<Item> namedValues() {
+// Every named value of a personality: the report's pages of parameters
+// (the channel table has its own comparison), with the values that the
+// screens show finer or the report not at all.
+std::vector<Item> namedValues(const Personality& p) {
     std::vector<Item> out;
     std::string text;
-    if (reportText("", true, &text) == Report::ok) {
-        std::vector<std::string> pages;
-        std::size_t s = 0, f;
-        while ((f = text.find('\f', s)) != std::string::npos) {
-            pages.push_back(text.substr(s, f - s));
+    if (reportText(p, "", true, &text) == Report::ok) {
+        std::size_t s = 0, page = 0;
+        for (;;) {
+            std::size_t f = text.find('\f', s);
+            if (page++ != 1) parseSection(text.substr(s, f == std::string::npos ? f : f - s), out);
+            if (f == std::string::npos) break;
             s = f + 1;
         }
-        pages.push_back(text.substr(s));
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            if (i != 1) parseSection(pages[i], out);   // page 1 is the channel table
     }
-    extras(out);
+    // The report rounds the first IF to 100 kHz; the hardware screen shows 10 kHz.
+    for (Item& i : out)
+        if (i.section == "Hardware" && i.label == "First IF") i.value = format("%5.2fMHz", p.hardware.firstIf);
+    out.push_back({"Scan", "Home Channel", std::to_string(p.scan.homeChannel)});
+    out.push_back({"Marketing", "Market Number", std::to_string(p.mkt.marketNumber)});
+    out.push_back({"Marketing", "SW Version", platform::printable(p.mkt.swVersion)});
+    out.push_back({"Miscellaneous", "Default Split", format("%.1f", p.misc.defaultSplit)});
     return out;
 }
 
-void compareItems(const std::vector<Item>& a, const std::vector<Item>& b, std::vector<std::string>& out) {
-    std::map<std::string, std::string> inB;
-    for (auto& i : b) inB.emplace(i.key, i.value);
+// A parameter block: its name and how it writes itself into an image,
+// given the blocks of its own personality that it depends on.
+struct Block {
+    const char* name;
+    void (*format)(const Personality& p, unsigned char* img);
+};
+
+enum BlockId { bHardware, bOption, bScan, bSignalling, bFront, bEmergency, bMisc, bMarketing, blockCount };
+
+const Block blocks[blockCount] = {
+    {"Hardware", [](const Personality& p, unsigned char* i) { p.hardware.format(i); }},
+    {"Option", [](const Personality& p, unsigned char* i) { p.option.format(i); }},
+    {"Scan", [](const Personality& p, unsigned char* i) { ScanParams(p.scan).format(i, p.channels); }},
+    {"Signalling", [](const Personality& p, unsigned char* i) { SignalParams(p.signalling).format(i, p.option); }},
+    {"Front Panel",
+     [](const Personality& p, unsigned char* i) { FrontParams(p.front).format(i, FrontParams::accAllowed(p.option, p.misc)); }},
+    {"Emergency", [](const Personality& p, unsigned char* i) { p.emergen.format(i); }},
+    {"Miscellaneous", [](const Personality& p, unsigned char* i) { MiscParams(p.misc).format(i, p.option); }},
+    {"Marketing", [](const Personality& p, unsigned char* i) { p.mkt.format(i); }},
+};
+
+// The block a named value comes from: by its section, or by its label
+// where a section shows two blocks. -1 for none.
+int ownerOf(const Item& i) {
+    static const struct { const char* section; const char* label; BlockId block; } owners[] = {
+        {"Hardware", "Encryption Device", bOption}, {"Hardware", "DTMF Device", bOption},
+        {"Hardware", "Sub CPU", bOption},           {"Hardware", nullptr, bHardware},
+        {"Power Saving", nullptr, bMisc},           {"Scan", nullptr, bScan},
+        {"Key Definition", "Power on condition", bMisc}, {"Key Definition", nullptr, bFront},
+        {"ANI", nullptr, bSignalling},              {"DTMF", nullptr, bSignalling},
+        {"PAGE Codes", nullptr, bSignalling},       {"2 TONE Codes", nullptr, bSignalling},
+        {"", "Serial No", bMarketing},              {"Marketing", nullptr, bMarketing},
+        {"Miscellaneous", nullptr, bMisc},
+    };
+    for (auto& o : owners)
+        if (i.section == o.section && (!o.label || i.label == o.label)) return o.block;
+    return -1;
+}
+
+struct Change {
+    int block;
+    std::string line;
+};
+
+// The named values that differ, a value that only one side shows included.
+std::vector<Change> namedChanges(const std::vector<Item>& a, const std::vector<Item>& b) {
+    std::map<std::string, const Item*> inB;
+    for (auto& i : b) inB.emplace(i.key(), &i);
+    std::vector<Change> out;
     std::set<std::string> seen;
-    for (auto& i : a) {
-        if (!seen.insert(i.key).second) continue;
-        auto it = inB.find(i.key);
-        if (it == inB.end()) out.push_back(i.key + ": " + i.value + " -> (not shown)");
-        else if (it->second != i.value) out.push_back(i.key + ": " + i.value + " -> " + it->second);
-    }
-    std::set<std::string> inA;
-    for (auto& i : a) inA.insert(i.key);
+    auto add = [&](const Item& i, const std::string& from, const std::string& to) {
+        if (from != to) out.push_back({ownerOf(i), i.key() + ": " + from + " -> " + to});
+    };
+    for (auto& i : a)
+        if (seen.insert(i.key()).second) {
+            auto it = inB.find(i.key());
+            add(i, i.value, it == inB.end() ? "(not shown)" : it->second->value);
+        }
     for (auto& i : b)
-        if (!inA.count(i.key) && seen.insert(i.key).second) out.push_back(i.key + ": (not shown) -> " + i.value);
+        if (seen.insert(i.key()).second) add(i, "(not shown)", i.value);
+    return out;
 }
 
 std::string hexBytes(const unsigned char* p, std::size_t n) {
@@ -143,27 +191,12 @@ void byteRuns(const unsigned char* a, const unsigned char* b, const unsigned cha
     }
 }
 
-// A parameter block: its name, how to take it from another personality
-// and how to write it into an image.
-struct Block {
-    const char* name;
-    std::function<void(const Personality&)> take;
-    std::function<void(unsigned char*)> format;
-};
+using Image = std::unique_ptr<unsigned char[]>;
 
-const std::vector<Block>& blocks() {
-    static const std::vector<Block> list = {
-        {"Hardware", [](const Personality& p) { hardware = p.hardware; }, [](unsigned char* i) { hardware.format(i); }},
-        {"Option", [](const Personality& p) { option = p.option; }, [](unsigned char* i) { option.format(i); }},
-        {"Scan", [](const Personality& p) { scan = p.scan; }, [](unsigned char* i) { scan.format(i, channels); }},
-        {"Signalling", [](const Personality& p) { signalling = p.signalling; },
-         [](unsigned char* i) { signalling.format(i, option); }},
-        {"Front Panel", [](const Personality& p) { front = p.front; }, [](unsigned char* i) { front.format(i, FrontParams::accAllowed(option, misc)); }},
-        {"Emergency", [](const Personality& p) { emergen = p.emergen; }, [](unsigned char* i) { emergen.format(i); }},
-        {"Miscellaneous", [](const Personality& p) { misc = p.misc; }, [](unsigned char* i) { misc.format(i, option); }},
-        {"Marketing", [](const Personality& p) { mkt = p.mkt; }, [](unsigned char* i) { mkt.format(i); }},
-    };
-    return list;
+Image blankImage(unsigned char fill) {
+    Image img = std::make_unique<unsigned char[]>(imageSize);
+    std::memset(img.get(), fill, imageSize);
+    return img;
 }
 
 void channelLines(const Personality& a, const Personality& b, std::vector<std::string>& out) {
@@ -171,22 +204,19 @@ void channelLines(const Personality& a, const Personality& b, std::vector<std::s
     int last = std::max(a.channels.totalChans, b.channels.totalChans);
     for (int n = 1; n <= last && n <= maxChans; ++n) {
         bool inA = n <= a.channels.totalChans, inB = n <= b.channels.totalChans;
-        std::vector<std::string> ra, rb;
-        restore(a);
-        if (inA) ra = channelRow(n);
-        restore(b);
-        if (inB) rb = channelRow(n);
         std::string ch = "channel " + std::to_string(n);
         if (!inA || !inB) {
             out.push_back(ch + ": " + (inA ? "in use" : "not in use") + " -> " + (inB ? "in use" : "not in use"));
             continue;
         }
+        std::vector<std::string> ra = channelRow(a, n), rb = channelRow(b, n);
         // The record's bytes are named only where no shown value explains
         // them (a new frequency brings its own step and tuning bytes).
         std::vector<std::string> named, bytes;
         for (std::size_t c = 1; c < cols.size(); ++c)
             if (ra[c] != rb[c])
-                (isByteColumn(c) ? bytes : named).push_back(ch + " " + cols[c] + ": " + ra[c] + " -> " + rb[c]);
+                (isByteColumn(c) ? bytes : named)
+                    .push_back(ch + " " + cols[c] + ": " + platform::printable(ra[c]) + " -> " + platform::printable(rb[c]));
         for (auto& l : named.empty() ? bytes : named) out.push_back(l);
     }
 }
@@ -197,8 +227,9 @@ void groupLines(const Channels& a, const Channels& b, std::vector<std::string>& 
         auto line = [&](const char* what, const std::string& x, const std::string& y) {
             if (x != y) out.push_back(grp + " " + what + ": " + x + " -> " + y);
         };
+        auto tag = [](const char* t) { return platform::printable(std::string_view(t, tagLen)); };
         line("size", std::to_string(a.groupSize[g]), std::to_string(b.groupSize[g]));
-        line("tag", std::string(a.groupTag[g], tagLen), std::string(b.groupTag[g], tagLen));
+        line("tag", tag(a.groupTag[g]), tag(b.groupTag[g]));
         auto yn = [](bool v) { return std::string(v ? "yes" : "no"); };
         line("vts", yn(a.groupFlags[g] & groupVts), yn(b.groupFlags[g] & groupVts));
         line("group scan", yn(a.groupFlags[g] & groupScan), yn(b.groupFlags[g] & groupScan));
@@ -206,59 +237,66 @@ void groupLines(const Channels& a, const Channels& b, std::vector<std::string>& 
     }
 }
 
-// Bits that formatting writes whatever the image held before.
+// Bits that formatting p writes whatever the image held before.
 void ownedBits(const Personality& p, unsigned char* mask) {
-    restore(p);
-    auto zero = std::make_unique<unsigned char[]>(imageSize), ones = std::make_unique<unsigned char[]>(imageSize);
-    std::memset(zero.get(), 0x00, imageSize);
-    std::memset(ones.get(), 0xFF, imageSize);
-    personality().format(zero.get());
-    personality().format(ones.get());
+    Image zero = blankImage(0x00), ones = blankImage(0xFF);
+    auto copy = std::make_unique<Personality>(p);
+    copy->format(zero.get());
+    *copy = p;
+    copy->format(ones.get());
     for (std::size_t i = 0; i < imageSize; ++i) mask[i] |= (unsigned char)~(zero[i] ^ ones[i]);
+}
+
+// Bytes that the marketing block reads and no block writes: the serial
+// number and the software version, which have lines of their own.
+void marketingReads(const unsigned char* image, unsigned char* mask) {
+    MarketingParams read;
+    read.extract(image);
+    Image probe = blankImage(0);
+    std::memcpy(probe.get(), image, imageSize);
+    for (std::size_t i = 0; i < imageSize; ++i) {
+        probe[i] ^= 0xFF;
+        MarketingParams m;
+        m.extract(probe.get());
+        if (std::strcmp(m.serialNo, read.serialNo) != 0 || std::strcmp(m.swVersion, read.swVersion) != 0)
+            mask[i] = 0xFF;
+        probe[i] ^= 0xFF;
+    }
 }
 
 } // namespace
 
 std::vector<std::string> differences(const Personality& a, const Personality& b) {
-    auto saved = std::make_unique<Personality>();
-    keep(*saved);
     std::vector<std::string> out;
-    std::set<std::string> said;
+    std::vector<Change> named = namedChanges(namedValues(a), namedValues(b));
 
-    restore(a);
-    std::vector<Item> base = namedValues();
-    auto img = std::make_unique<unsigned char[]>(imageSize), other = std::make_unique<unsigned char[]>(imageSize);
-    for (const Block& blk : blocks()) {
-        restore(a);
-        std::memset(img.get(), 0, imageSize);
-        blk.format(img.get());
-        blk.take(b);
-        std::memset(other.get(), 0, imageSize);
-        blk.format(other.get());
-        std::vector<std::string> lines;
-        compareItems(base, namedValues(), lines);
+    // Block by block: its named changes, or the bytes it writes
+    // differently where nothing named shows it.
+    Image imgA = blankImage(0), imgB = blankImage(0), all = blankImage(0xFF);
+    for (int k = 0; k < blockCount; ++k) {
         std::size_t before = out.size();
-        for (auto& l : lines)
-            if (said.insert(l).second) out.push_back(l);
-        // A block whose bytes differ where nothing named shows it.
-        if (out.size() == before && lines.empty() && std::memcmp(img.get(), other.get(), imageSize) != 0) {
-            auto all = std::make_unique<unsigned char[]>(imageSize);
-            std::memset(all.get(), 0xFF, imageSize);
-            byteRuns(img.get(), other.get(), all.get(), std::string(blk.name) + " ", "", out);
-        }
+        for (const Change& c : named)
+            if (c.block == k) out.push_back(c.line);
+        if (out.size() != before) continue;
+        std::memset(imgA.get(), 0, imageSize);
+        std::memset(imgB.get(), 0, imageSize);
+        blocks[k].format(a, imgA.get());
+        blocks[k].format(b, imgB.get());
+        byteRuns(imgA.get(), imgB.get(), all.get(), std::string(blocks[k].name) + " ", "", out);
     }
+    for (const Change& c : named)
+        if (c.block < 0) out.push_back(c.line);
 
     channelLines(a, b, out);
     groupLines(a.channels, b.channels, out);
 
-    auto owned = std::make_unique<unsigned char[]>(imageSize);
-    std::memset(owned.get(), 0, imageSize);
+    Image owned = blankImage(0);
     ownedBits(a, owned.get());
     ownedBits(b, owned.get());
+    marketingReads(a.image, owned.get());
+    marketingReads(b.image, owned.get());
     for (std::size_t i = 0; i < imageSize; ++i) owned[i] = (unsigned char)~owned[i];
     byteRuns(a.image, b.image, owned.get(), "", " (no field)", out);
-
-    restore(*saved);
     return out;
 }
 

@@ -1,5 +1,4 @@
 #include "ctl/info.h"
-#include "core/personality.h"
 
 #include "core/channel.h"
 #include "core/hardware.h"
@@ -7,6 +6,7 @@
 #include "core/mkt.h"
 #include "core/option.h"
 #include "ctl/json.h"
+#include "platform/cp437.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -34,27 +34,31 @@ std::string format(const char* fmt, ...) {
 
 } // namespace
 
-std::string infoText() {
+std::string infoText(const Personality& p) {
+    const Channels& channels = p.channels;
+    const MarketingParams& mkt = p.mkt;
+    auto shown = [](std::string_view value) { return platform::printable(value); };
     std::string out;
-    out += format("Serial No:   %s\n", mkt.serialNo);
-    out += format("SW Version:  %s\n", mkt.swVersion[0] == '0' ? mkt.swVersion + 1 : mkt.swVersion);
-    out += format("Freq Band:   %s\n", trimRight(bandStr[hardware.band == bandUhf]).c_str());
-    out += format("CH Step:     %s\n", trimRight(spcStr[hardware.stepSet & 3]).c_str());
-    out += format("First IF:    %.2fMHz\n", hardware.firstIf);
-    out += format("Ref XTAL:    %.2fMHz\n", hardware.refFreq);
-    if (misc.defaultSplit != 0.0) out += format("Split:       %.1fMhz\n", misc.defaultSplit);
+    out += format("Serial No:   %s\n", shown(mkt.serialNo).c_str());
+    out += format("SW Version:  %s\n", shown(mkt.swVersion[0] == '0' ? mkt.swVersion + 1 : mkt.swVersion).c_str());
+    out += format("Freq Band:   %s\n", trimRight(bandStr[p.hardware.band == bandUhf]).c_str());
+    out += format("CH Step:     %s\n", trimRight(spcStr[p.hardware.stepSet & 3]).c_str());
+    out += format("First IF:    %.2fMHz\n", p.hardware.firstIf);
+    out += format("Ref XTAL:    %.2fMHz\n", p.hardware.refFreq);
+    if (p.misc.defaultSplit != 0.0) out += format("Split:       %.1fMhz\n", p.misc.defaultSplit);
     else out += "Split:       Simplex\n";
     int enabled = 0;
-    for (int n = 1; n <= totalChans && n <= maxChans; ++n)
+    for (int n = 1; n <= channels.totalChans && n <= maxChans; ++n)
         if (channels.channel[n - 1].status & statusEnabled) ++enabled;
-    out += format("Channels:    %d in groups, %d enabled\n", int(totalChans), enabled);
+    out += format("Channels:    %d in groups, %d enabled\n", int(channels.totalChans), enabled);
     for (int g = 0; g < maxGroups; ++g) {
         if (channels.groupSize[g] == 0) continue;
         int first = channels.groupStart(g);
-        out += format("Group %2d:    %3d channels (%d-%d), tag %-8.8s\n", g + 1, channels.groupSize[g], first,
-                      first + channels.groupSize[g] - 1, channels.groupTag[g]);
+        std::string tag = shown(std::string_view(channels.groupTag[g], tagLen));
+        out += format("Group %2d:    %3d channels (%d-%d), tag %s\n", g + 1, channels.groupSize[g], first,
+                      first + channels.groupSize[g] - 1, tag.c_str());
     }
-    out += format("Sub CPU:     %s\n", trimRight(cpuText(option.subCpu)).c_str());
+    out += format("Sub CPU:     %s\n", trimRight(cpuText(p.option.subCpu)).c_str());
     return out;
 }
 

@@ -1,5 +1,6 @@
-// What the main screen's header tells about the current personality, and
-// its group allocation, as lines of text.
+// What the main screen's header tells about a personality, and its group
+// allocation, as lines of text fit for a terminal (the values read from a
+// damaged file have their control bytes escaped).
 #pragma once
 #include "core/personality.h"
 
@@ -8,7 +9,7 @@
 
 namespace ctl {
 
-std::string infoText();
+std::string infoText(const Personality& p);
 
 // The same as one JSON object: the identity (serial, version, band,
 // groups) and step, first_if_mhz, ref_xtal_mhz, split_mhz (0 for

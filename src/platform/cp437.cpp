@@ -189,4 +189,28 @@ std::string cp437ToUtf8(uint8_t code) {
     return out;
 }
 
+std::string printable(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n;
+        long u = decode(s, i, n);
+        if (u >= 0x20 && !(u >= 0x7F && u < 0xA0)) {
+            out.append(s.substr(i, n));
+        } else if (u == '\t' || u == '\n' || u == '\r') {
+            out += u == '\t' ? "\\t" : u == '\n' ? "\\n" : "\\r";
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            for (std::size_t k = i; k < i + n; ++k) {
+                unsigned char c = (unsigned char)s[k];
+                out += "\\x";
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            }
+        }
+        i += n;
+    }
+    return out;
+}
+
 } // namespace platform

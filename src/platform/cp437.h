@@ -71,4 +71,11 @@ std::string utf8ShortCells(std::string_view s, std::size_t width);
 // and 0x80..0xFF); empty for a control code (0x00..0x1F, 0x7F).
 std::string cp437ToUtf8(uint8_t code);
 
+// Text from outside (a file name, a CSV cell, a process name, a value read
+// from a damaged file) as it may be written to a terminal or a log: every
+// well-formed UTF-8 character is kept whole but the control characters (C0,
+// DEL, C1), which are written as escapes ("\t", "\n", "\r", else "\xNN",
+// one per byte), and every byte that starts no character ("\xNN").
+std::string printable(std::string_view s);
+
 } // namespace platform

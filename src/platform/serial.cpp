@@ -1,5 +1,7 @@
 #include "platform/serial.h"
 
+#include "platform/cp437.h"
+
 #include "platform/signals.h"
 
 #include <fcntl.h>
@@ -57,7 +59,9 @@ std::string lockHolder(int fd) {
         std::fclose(comm);
         while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
     }
-    return "\n(by " + (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid) + ")";
+    // The name is the other program's to choose: its control bytes stay off the terminal.
+    return "\n(by " + (name.empty() ? std::string("a program") : printable(name)) + ", process " +
+           std::to_string(pid) + ")";
 }
 
 // The sentence a user can act on for a device that would not open.

@@ -129,3 +129,20 @@ TEST(Utf8ShortCells, KeepsStartMarkAndExtension) {
 }
 
 } // namespace
+
+TEST(Printable, ControlBytesAreEscapedAndCharactersKeptWhole) {
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"plain radio.zr5", "plain radio.zr5"},
+        {"\x1B" "c\x1B[2J", "\\x1Bc\\x1B[2J"},
+        {"tab\tnl\ncr\r", "tab\\tnl\\ncr\\r"},
+        {std::string("nul\0del\x7F", 8), "nul\\x00del\\x7F"},
+        {"\xC3\x84rger \xE2\x94\x80", "\xC3\x84rger \xE2\x94\x80"},   // characters whole
+        {"csi\xC2\x9B" "2J", "csi\\xC2\\x9B2J"},                          // a C1 control, as UTF-8
+        {"latin\xE9 \x9B", "latin\\xE9 \\x9B"},                          // bytes that start no character
+        {"cut \xE2\x94", "cut \\xE2\\x94"},                               // half a character
+        {"back\\slash", "back\\slash"},
+    };
+    for (auto& c : cases) EXPECT_EQ(platform::printable(c.text), c.shown) << c.shown;
+}

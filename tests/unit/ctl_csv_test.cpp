@@ -17,6 +17,15 @@ TEST(Csv, RecordsAndTheirLines) {
         {"\"two\nlines\",z\r\nnext,1\r\n", {{"two\nlines", "z"}, {"next", "1"}}, {1, 3}},
         {"a\r\n\r\nb\r\n", {{"a"}, {"b"}}, {1, 3}},                     // a blank line is no record
         {" spaced , kept \r\n", {{" spaced ", " kept "}}, {1}},
+        // As spreadsheets save it.
+        {"\xEF\xBB\xBF" "a,b\r\n", {{"a", "b"}}, {1}},                     // byte-order mark
+        {"a;b\rc;\"d;e\"\r", {{"a", "b"}, {"c", "d;e"}}, {1, 2}},         // semicolons, CR line ends
+        {"h;i\na;b,c\n", {{"h", "i"}, {"a", "b,c"}}, {1, 2}},             // a decimal comma
+        {"a,b;c\n", {{"a", "b;c"}}, {1}},                                  // a comma first: commas
+        {"\"x;y\",z\n", {{"x;y", "z"}}, {1}},                              // quoted semicolons count not
+        {"a,b\n,\n\r\n,,\nc,d\n", {{"a", "b"}, {"c", "d"}}, {1, 5}},     // rows of empty cells
+        {"a\r\r\nb\n\rc", {{"a"}, {"b"}, {"c"}}, {1, 3, 5}},            // every line end counts
+        {"\"two\rlines\",z\rnext\r", {{"two\rlines", "z"}, {"next"}}, {1, 3}},
     };
     for (auto& c : cases) {
         csv::Result r = csv::parse(c.text);
@@ -37,6 +46,7 @@ TEST(Csv, BrokenQuotesNameTheirLine) {
     } cases[] = {
         {"a,b\r\n\"open,c\r\nd\r\n", csv::Parse::unterminatedQuote, 2},
         {"a\r\nb\r\n\"q\"x,c\r\n", csv::Parse::textAfterQuote, 3},
+        {"a;b\r\"q\";\"r\"s\r", csv::Parse::textAfterQuote, 2},
     };
     for (auto& c : cases) {
         csv::Result r = csv::parse(c.text);
@@ -54,4 +64,17 @@ TEST(Csv, QuotedFieldsReadBackAsWritten) {
     EXPECT_EQ(r.records[1].fields, f);
     EXPECT_EQ(csv::quote("plain"), "plain");
     EXPECT_EQ(csv::quote("a,b"), "\"a,b\"");
+}
+
+TEST(Csv, ARecordOfTooManyFieldsIsAFault) {
+    std::string wide = "a\r\n" + std::string(2000, ',') + "\r\n";
+    csv::Reader r(wide, 100);
+    csv::Record rec;
+    ASSERT_TRUE(r.next(rec));
+    EXPECT_FALSE(r.next(rec));
+    EXPECT_EQ(r.status(), csv::Parse::tooManyFields);
+    EXPECT_EQ(r.faultLine(), 2);
+    csv::Reader fits(std::string("a,b,c\r\n"), 3);
+    EXPECT_TRUE(fits.next(rec));
+    EXPECT_EQ(rec.fields, (Fields{"a", "b", "c"}));
 }

@@ -109,6 +109,15 @@ TEST(RescueFile, KeepsTheDataFilesDirectory) {
     EXPECT_EQ(rescueReport(r), "qm57: unsaved edits written to " + dir.path + "/fleet/radio.save.ZR5");
 }
 
+TEST(RescueFile, ANameWithControlBytesIsToldEscaped) {
+    Edited edited;
+    TempDir dir;
+    RescueOutcome r = writeRescueFile("ra\x1B]0;x\x07" "dio.zr5", *edited.p, "");
+    ASSERT_TRUE(r.written) << rescueReport(r);
+    EXPECT_EQ(r.path, "ra\x1B]0;x\x07" "dio.save.zr5");
+    EXPECT_EQ(rescueReport(r), "qm57: unsaved edits written to " + dir.path + "/ra\\x1B]0;x\\x07dio.save.zr5");
+}
+
 TEST(RescueFile, NoFileLoadedWritesQm57InTheCurrentDirectory) {
     Edited edited;
     TempDir dir;

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -128,6 +129,18 @@ TEST_F(Pty, SecondOpenIsRefusedAsBusyUntilTheFirstCloses) {
     EXPECT_EQ(second.problem(), "in use by another program\n(by " + comm + ", process " + std::to_string(getpid()) + ")");
     first.close();
     EXPECT_EQ(second.open(slave), 1) << second.problem();
+}
+
+TEST_F(Pty, TheHoldersNameReachesTheMessageEscaped) {
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    ASSERT_EQ(prctl(PR_SET_NAME, "a\x1B" "c\x1B[2Jb", 0, 0, 0), 0);
+    SerialPort first, second;
+    ASSERT_EQ(first.open(slave), 1);
+    EXPECT_EQ(second.open(slave), 0);
+    EXPECT_EQ(second.problem(),
+              "in use by another program\n(by a\\x1Bc\\x1B[2Jb, process " + std::to_string(getpid()) + ")");
+    prctl(PR_SET_NAME, comm.c_str(), 0, 0, 0);
 }
 
 TEST_F(Pty, CloseGivesBackThePreviousSettings) {
