@@ -44,8 +44,16 @@ const char* usageText() {
            "  show FILE             the printed report of FILE on standard output\n"
            "  info FILE             serial number, band, groups and the like\n"
            "  export FILE [-o OUT]  the channels as CSV\n"
+           "  export --format toml FILE [-o OUT]\n"
+           "                        the whole personality as TOML text\n"
+           "  export --format chirp FILE [-o OUT]\n"
+           "                        the channels in the other programs' CSV layout\n"
            "  import FILE IN.csv [-o OUT]\n"
-           "                        apply a CSV of channels to FILE (or write OUT)\n"
+           "                        apply a CSV of channels (either layout) to FILE\n"
+           "                        (or write OUT)\n"
+           "  import IN.toml -o OUT  a data file from a whole TOML text\n"
+           "  import --into FILE IN.toml [-o OUT]\n"
+           "                        apply the keys of a TOML text to FILE\n"
            "  diff A B              the differences between two data files\n"
            "\n"
            "Options:\n"
@@ -133,6 +141,15 @@ Parsed parseOptions(int argc, char** argv) {
         } else if (opt == "--wait") {
             if (!number(arg(), 1, 3600, &v)) return fail("--wait takes a number of seconds from 1 to 3600");
             o.waitSeconds = int(v);
+        } else if (opt == "--format") {
+            const char* f = arg();
+            if (!f || (std::strcmp(f, "csv") != 0 && std::strcmp(f, "toml") != 0 && std::strcmp(f, "chirp") != 0))
+                return fail("--format takes csv, toml or chirp");
+            o.format = f;
+        } else if (opt == "--into") {
+            const char* f = arg();
+            if (!f || !*f) return fail("--into takes a data file");
+            o.into = f;
         } else if (opt == "-o" || opt == "--output") {
             const char* f = arg();
             if (!f || !*f) return fail("-o takes a file name");
@@ -146,7 +163,16 @@ Parsed parseOptions(int argc, char** argv) {
         return p;
     }
     if (!cmd) return fail("no command given");
-    if (int(o.files.size()) != cmd->files)
+    if (!o.into.empty() && o.command != Command::importCsv) return fail("--into goes with import only");
+    if (!o.format.empty() && o.command != Command::exportCsv && o.command != Command::importCsv)
+        return fail("--format goes with export and import only");
+    if (o.command == Command::importCsv && o.format == "chirp") return fail("import knows the CSV layouts by their header");
+    // import IN.toml -o OUT; --into FILE names the file of import FILE IN.
+    if (!o.into.empty() && o.files.size() == 1) o.files.insert(o.files.begin(), o.into);
+    else if (!o.into.empty()) return fail("--into and two files name the file twice");
+    if (o.command == Command::importCsv && o.files.size() == 1) {
+        // the whole text
+    } else if (int(o.files.size()) != cmd->files)
         return fail(std::string(cmd->word) + " takes " + (cmd->files == 1 ? "one file" : "two files"));
     if (!o.output.empty() && !cmd->output) return fail(std::string("-o does not go with ") + cmd->word);
     if (o.repeat && o.command != Command::write) return fail("--repeat goes with write only");
