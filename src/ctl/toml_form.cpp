@@ -388,7 +388,18 @@ std::string pageCheckAt(const P& p, const std::string& in, std::string* out, uns
     if (sp == std::string::npos) return "\"" + in + "\" needs two tones after the group";
     std::string t1 = tones.substr(0, sp), t2 = tones.substr(sp + 1);
     bool user = p.signalling.toneFormat == 1;
-    if (user) {
+    // A tone past its group's table shows as its absolute number, "#240".
+    auto absolute = [](const std::string& t, unsigned long* v) {
+        char* e = nullptr;
+        if (t.size() < 2 || t[0] != '#') return false;
+        *v = std::strtoul(t.c_str() + 1, &e, 10);
+        return *e == 0 && *v <= 255;
+    };
+    if (!user && sameWord(group, "USER")) {
+        unsigned long a, b;
+        if (!absolute(t1, &a) || !absolute(t2, &b)) return "tones past the groups are absolute numbers, \"#240\"";
+        code[0] = toneGroupUser, code[1] = (unsigned char)a, code[2] = (unsigned char)b;
+    } else if (user) {
         if (!sameWord(group, "USER")) return "the user-defined tone format has the group USER only";
         unsigned long a, b;
         char *e1, *e2;
@@ -407,6 +418,10 @@ std::string pageCheckAt(const P& p, const std::string& in, std::string* out, uns
             if (a < 0 && sameWord(t.names[k], t1)) a = k;
             if (b < 0 && sameWord(t.names[k], t2)) b = k;
         }
+        unsigned long v;
+        unsigned base = toneBaseOf(unsigned(g));
+        if (a < 0 && absolute(t1, &v) && v >= base) a = int(v - base);
+        if (b < 0 && absolute(t2, &v) && v >= base) b = int(v - base);
         if (a < 0 || b < 0) return "\"" + (a < 0 ? t1 : t2) + "\" is no tone of " + trim(toneGrp[g]);
         code[0] = (unsigned char)g, code[1] = (unsigned char)a, code[2] = (unsigned char)b;
     }
@@ -728,7 +743,7 @@ int groupOfChannel(const Channels& t, int n) {
 
 std::string squelchText(uint8_t t) {
     int sq = t & 0x0F, mag = sq & 7;
-    if (mag == 0) return "0";
+    if (sq == 0) return "0";
     return std::string(sq & 8 ? "-" : "+") + char('0' + mag);
 }
 
@@ -1005,7 +1020,8 @@ void readChannel(Reader& rd, const toml::table& t, P& w, const P& base, int n, s
             rd.fail(*nd, pre + "squelch", "\"" + s + "\" is not a squelch offset from -7 to +7");
         else {
             int mag = digits[0] - '0';
-            c.tuning[1] = uint8_t((c.tuning[1] & 0xF0) | (mag == 0 ? 0 : (neg ? 8 : 0) | mag));
+            // "-0" is a sign bit on its own, which some files hold.
+            c.tuning[1] = uint8_t((c.tuning[1] & 0xF0) | (neg ? 8 : 0) | mag);
         }
     }
     if (const toml::node* nd = t.get("code")) {
@@ -1111,8 +1127,10 @@ void readGroups(Reader& rd, const toml::table* groups, P& w, int& sizeLine) {
             auto i = nd->as_integer();
             if (!i || i->get() < 0 || i->get() > maxChans) rd.fail(*nd, pre + "size", "expected a number of channels from 0 to 200");
             else {
+                // A fault of the sum is told at the first size that changes.
+                if (!sizeLine || (sizeLine < 0 && c.groupSize[g - 1] != i->get()))
+                    sizeLine = c.groupSize[g - 1] != i->get() ? rd.lineOf(*nd) : -rd.lineOf(*nd);
                 c.groupSize[g - 1] = uint8_t(i->get());
-                if (!sizeLine) sizeLine = rd.lineOf(*nd);
             }
         }
         bool b;
@@ -1228,7 +1246,7 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
             int sum = 0;
             for (int g = 0; g < maxGroups; ++g) sum += w->channels.groupSize[g];
             if (sum < 1 || sum > maxChans) {
-                errors.push_back({sizeLine, "group", "the group sizes add up to " + std::to_string(sum) +
+                errors.push_back({std::abs(sizeLine), "group", "the group sizes add up to " + std::to_string(sum) +
                                                          " channels; they must hold 1 to 200"});
             } else {
                 w->channels.totalChans = uint16_t(sum);
