@@ -102,7 +102,13 @@ bool isForeignCsv(const std::string& text) {
 
 ForeignImport importForeignCsv(const std::string& text, Personality& p) {
     ForeignImport out;
+    // One fault a cell: a code read for both directions is told once.
+    int toldLine = 0;
+    bool told[colCount] = {};
     auto fail = [&](int line, int col, const std::string& why) {
+        if (line != toldLine) std::fill(told, told + colCount, false), toldLine = line;
+        if (col >= 0 && told[col]) return;
+        if (col >= 0) told[col] = true;
         out.errors.push_back({line, col >= 0 ? colNames[col] : "", why});
     };
     csv::Result parsed = csv::parse(text);
@@ -166,8 +172,9 @@ ForeignImport importForeignCsv(const std::string& text, Personality& p) {
             tag += tagCharAllowed(u) ? u : ' ';
         }
         if (tag.size() > std::size_t(tagLen)) tag.resize(tagLen);
-        std::string shown = trim(tag);
-        if (shown != name && !name.empty()) {
+        std::string shown = trim(tag), upper;
+        for (char ch : name) upper += ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+        if (shown != upper) {
             std::string safe;
             for (unsigned char ch : name) safe += ch < 0x20 || ch == 0x7F ? '?' : char(ch);
             out.notes.push_back({line, "Name", "\"" + safe + "\" is the tag \"" + shown + "\""});
@@ -207,7 +214,8 @@ ForeignImport importForeignCsv(const std::string& text, Personality& p) {
         else if (mode == "TSQL") sig = {"Tone", "Tone"};
         else if (mode == "DTCS") sig = {"DTCS", "DTCS"};
         else if (mode == "Cross") {
-            if (!splitCross(in[cCross], &sig)) fail(line, cCross, "\"" + in[cCross] + "\" is no cross mode the radio has");
+            // The cross mode of a list without the column: tone each way.
+            if (!splitCross(trim(in[cCross]).empty() ? "Tone->Tone" : in[cCross], &sig)) fail(line, cCross, "\"" + in[cCross] + "\" is no cross mode the radio has");
         } else fail(line, cTone, "\"" + mode + "\" is not \"\", Tone, TSQL, DTCS or Cross");
         if ((sig.tx == "Tone" && sig.rx == "DTCS") || (sig.tx == "DTCS" && sig.rx == "Tone"))
             fail(line, cCross, "a channel has CTCSS or DCS, not one of each");
@@ -294,6 +302,7 @@ std::string exportForeignCsv(const Personality& p) {
     const Channels& t = p.channels;
     for (int n = 1; n <= t.totalChans && n <= maxChans; ++n) {
         const Channel& c = t.channel[n - 1];
+        if (!(c.status & statusEnabled)) continue; // the lists hold the channels in use only
         std::vector<std::string> row(head.size());
         row[cLocation] = std::to_string(n);
         std::string tag(c.tag, strnlen(c.tag, tagLen));
