@@ -1193,6 +1193,18 @@ void checkKeys(Reader& rd, const toml::table* keys, const P& w, const P& base) {
 
 std::vector<TextError> importText(const std::string& text, Personality& p, TextImport how) {
     std::vector<TextError> errors;
+    // Every key and value of the form is ASCII. Other bytes are refused
+    // before the parser sees them: its test for non-ASCII white space ends
+    // in an unreachable branch for some characters (U+0262, for one).
+    int lineNo = 1;
+    for (unsigned char c : text) {
+        if (c == '\n') ++lineNo;
+        if (c < 0x80) continue;
+        char b[120];
+        std::snprintf(b, sizeof b, "byte 0x%02X is no ASCII character (write others as \\u escapes in strings)", c);
+        errors.push_back({lineNo, "", b});
+        return errors;
+    }
     toml::parse_result parsed = toml::parse(std::string_view(text));
     if (!parsed) {
         const toml::parse_error& e = parsed.error();
@@ -1302,8 +1314,12 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
                 bool wasBand = std::strcmp(k.name, "band") == 0;
                 uint8_t band = w->hardware.band;
                 rd.apply(k, *n, *w, key);
-                // A new band brings its defaults, as on the hardware screen.
-                if (wasBand && w->hardware.band != band) w->setBandDefaults(w->hardware.band);
+                // A new band brings its defaults and its default frequency
+                // in every channel, as on the hardware screen.
+                if (wasBand && w->hardware.band != band) {
+                    w->setBandDefaults(w->hardware.band);
+                    w->channels.zeroFreqs(w->hardware.band);
+                }
             }
     }
 

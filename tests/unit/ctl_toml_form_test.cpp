@@ -169,6 +169,9 @@ TEST(TomlForm, BadTextsAreReportedWithLineAndKeyAndNothingIsWritten) {
         {"a step set the screen does not offer", "hardware", "chan_step", "chan_step = \"10,12.5kHz\"",
          "hardware.chan_step: \"10,12.5kHz\" is not one of \"5,6.25kHz\", \"5,6.25,2.5kHz\", \"5,6.25,1.25kHz\"", true},
         {"syntax", "scan", "talk_back", "talk_back = ", nullptr},
+        // Refused before parsing: the parser's white-space test breaks on some of them.
+        {"not ASCII", "misc", "bell", "bell = \"Enabled\"  # \xC9\xA2",
+         "byte 0xC9 is no ASCII character (write others as \\u escapes in strings)"},
     };
     for (const Case& c : cases) {
         int lineNo = 0;
@@ -278,4 +281,24 @@ TEST(TomlForm, CommandLine) {
                                       {"diff", "--format", "toml", "a", "b"},
                                       {"export", "--into", "base.zr5", "base.zr5"}};
     for (auto& args : bad) EXPECT_EQ(runCtl(args).status, 2) << args[1];
+}
+
+// A new band brings the band's defaults and puts every channel the text
+// leaves out on the band's default frequency, as the hardware screen does,
+// so that what is written can be read back.
+TEST(TomlForm, ABandChangeLeavesNoChannelOutsideTheBand) {
+    auto p = load(factory("defaultv.zr5"));
+    ASSERT_TRUE(ctl::importText("[hardware]\nband = \"UHF\"\n[channel.2]\nrx_mhz = 446.5\n", *p, {true, false}).empty());
+    EXPECT_EQ(p->hardware.band, bandUhf);
+    EXPECT_DOUBLE_EQ(p->hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(p->channels.channel[1].rxFreq, 446.5);
+    for (int n = 0; n < maxChans; ++n)
+        if (n != 1) {
+            EXPECT_DOUBLE_EQ(p->channels.channel[n].rxFreq, 450.0) << n + 1;
+        }
+    auto whole = std::make_unique<Personality>();
+    ctl::blankPersonality(*whole);
+    std::vector<ctl::TextError> errors = ctl::importText(ctl::exportText(*p), *whole, {false, true});
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].key + ": " + errors[0].reason);
+    EXPECT_EQ(fileBytes(*whole), fileBytes(*p));
 }
