@@ -2,6 +2,7 @@
 #include "core/personality.h"
 
 #include "core/channel.h"
+#include "ctl/channel_entry.h"
 #include "ctl/csv.h"
 #include "core/hardware.h"
 #include "core/option.h"
@@ -164,38 +165,8 @@ bool parseMhz(const std::string& s, double* out) {
 
 bool sameMhz(double a, double b) { return std::fabs(a - b) < 0.000005; }
 
-// Why the row editor would not keep a frequency as it stands, or "".
-std::string freqFault(double f) {
-    int b = hardware.band == bandUhf;
-    char buf[128];
-    if (!(f >= freqLO[b] && f <= freqHI[b])) {
-        std::snprintf(buf, sizeof buf, "%s outside the %s band, %.5f to %.5f MHz", mhz(f).c_str(),
-                      trim(bandStr[b]).c_str(), freqLO[b], freqHI[b]);
-        return buf;
-    }
-    double g = f;
-    hardware.checkFreq(&g);
-    if (sameMhz(g, f)) return "";
-    if (sameMhz(g, freqLO[b]) && !sameMhz(f, freqLO[b])) return mhz(f) + " is a frequency the radio cannot use";
-    std::snprintf(buf, sizeof buf, "%s is not on a channel step of %s (next: %.5f)", mhz(f).c_str(),
-                  trim(spcStr[hardware.stepSet & 3]).c_str(), g);
-    return buf;
-}
-
-// A tone by the name the list shows, in the table of a sub-audio type.
-int toneIndexOf(int subAudio, const std::string& s) {
-    std::string t = trim(s);
-    int n = toneCount(subAudio);
-    for (int i = 0; i < n; ++i)
-        if (strcasecmp(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str()) == 0) return i;
-    if (subAudio == subCtcss) {   // "67" for "67.0"
-        double v;
-        if (parseMhz(t, &v))
-            for (int i = 1; i < n; ++i)
-                if (std::fabs(std::atof(toneText(subAudio, unsigned(i))) - v) < 0.05) return i;
-    }
-    return -1;
-}
+// The checks of the row editor, on this table's hardware block.
+std::string freqFault(double f) { return ctl::freqFault(hardware, f); }
 
 // Whether signalling code n (1..10) is one the list lets the user step to.
 bool codeDefined(int n) {

@@ -3,6 +3,7 @@
 #include "core/channel.h"
 #include "core/hardware.h"
 #include "ctl/csv.h"
+#include "ctl/channel_entry.h"
 #include "ctl/toml_form.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "ctl/toml_form.h"
 
+#include "ctl/channel_entry.h"
+
 #include "core/channel.h"
 #include "core/emergen.h"
 #include "core/front.h"
@@ -128,58 +130,6 @@ std::string nameList(const char* const* names, int count, bool (*allowed)(const 
 }
 
 } // namespace
-
-// ---- The frequency entry, the tone names ------------------------------------
-
-void enterRxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    c.rxFreq = f;
-    int step = hardware.checkFreq(&c.rxFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (Hardware::optClkShift(&c.rxFreq) << 7) |
-                             (Hardware::rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(table, &c.rxFreq);
-}
-
-void enterTxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    c.txFreq = f;
-    int step = hardware.checkFreq(&c.txFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-    if (hardware.band == bandVhf)
-        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (Hardware::txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(table, &c.txFreq);
-}
-
-std::string freqFault(const Hardware& hardware, double f) {
-    int b = hardware.band == bandUhf;
-    char buf[160];
-    if (!(f >= freqLO[b] && f <= freqHI[b])) {
-        std::snprintf(buf, sizeof buf, "%s outside the %s band, %.5f to %.5f MHz", mhz(f).c_str(), bandStr[b],
-                      freqLO[b], freqHI[b]);
-        return buf;
-    }
-    double g = f;
-    hardware.checkFreq(&g);
-    if (sameMhz(g, f)) return "";
-    if (sameMhz(g, freqLO[b]) && !sameMhz(f, freqLO[b])) return mhz(f) + " is a frequency the radio cannot use";
-    std::snprintf(buf, sizeof buf, "%s is not on a channel step of %s (next: %.5f)", mhz(f).c_str(),
-                  trim(spcStr[hardware.stepSet & 3]).c_str(), g);
-    return buf;
-}
-
-int toneIndexOf(int subAudio, const std::string& s) {
-    std::string t = trim(s);
-    int n = toneCount(subAudio);
-    for (int i = 0; i < n; ++i)
-        if (sameWord(toneText(subAudio, unsigned(i)), t)) return i;
-    if (subAudio == subCtcss && !t.empty()) {
-        char* end = nullptr;
-        double v = std::strtod(t.c_str(), &end);
-        if (*end == 0 && std::isfinite(v))
-            for (int i = 1; i < n; ++i)
-                if (std::fabs(std::atof(toneText(subAudio, unsigned(i))) - v) < 0.05) return i;
-    }
-    return -1;
-}
 
 namespace {
 

@@ -38,15 +38,4 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
 // written into a blank image.
 void blankPersonality(Personality& p);
 
-// What a frequency entry sets in a channel besides the frequency: the step
-// code, the clock-shift bits and the fine-tuning bytes of the radio's
-// table. The frequency is brought onto the band and its steps first.
-void enterRxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f);
-void enterTxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f);
-// Why the row editor would not keep a frequency as it stands, or "".
-std::string freqFault(const Hardware& hardware, double f);
-// A tone by the name the channel list shows ("67" for "67.0" too), -1 when
-// the table of the sub-audio type has none such.
-int toneIndexOf(int subAudio, const std::string& name);
-
 } // namespace ctl

@@ -5,6 +5,7 @@
 #include "core/option.h"
 #include "core/signal.h"
 #include "core/tone.h"
+#include "ctl/channel_entry.h"
 #include "ctl/toml_form.h"
 
 #include <cstring>

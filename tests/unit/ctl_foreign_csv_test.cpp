@@ -5,6 +5,7 @@
 #include "ctl/foreign_csv.h"
 
 #include "core/datafile.h"
+#include "ctl/channel_entry.h"
 #include "ctl/toml_form.h"
 #include "support/ctl_run.h"
 #include "support/tempdir.h"

@@ -2,6 +2,7 @@
 // same file byte for byte; a setting changed on one side changes one line
 // of the text; every value the screens would refuse is reported with its
 // line and key and nothing is written; a part of a plan lands exactly.
+#include "ctl/channel_entry.h"
 #include "ctl/toml_form.h"
 
 #include "core/datafile.h"
