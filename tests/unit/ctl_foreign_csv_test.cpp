@@ -8,26 +8,16 @@
 #include "ctl/channel_entry.h"
 #include "ctl/toml_form.h"
 #include "support/ctl_run.h"
+#include "support/data_files.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace {
 
-std::string factory(const char* name) { return std::string(QM57_BUILD_DIR) + "/data/" + name; }
-
-void writeText(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
-
-std::unique_ptr<Personality> load(const std::string& name) {
-    auto p = std::make_unique<Personality>();
-    EXPECT_EQ(readDataFile(name.c_str(), *p), DataFileResult::Read) << name;
-    p->extractImage();
-    return p;
-}
 
 const char header[] =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,TStep,Skip,Power,"
@@ -60,13 +50,13 @@ TEST(ForeignCsv, TheHeaderTellsTheLayout) {
 
 TEST(ForeignCsv, TypicalRowsLandAsTheRowEditorSetsThem) {
     TempDir dir;
-    TempDir::write("base.zr5", TempDir::read(factory("defaultv.zr5")));
-    writeText("list.csv", std::string(header) + goodRows);
+    TempDir::write("base.zr5", TempDir::read(factoryFile("defaultv.zr5")));
+    writeTextFile("list.csv", std::string(header) + goodRows);
     CtlRun r = runCtl({"import", "base.zr5", "list.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     // The long name is told as it is fitted.
     EXPECT_EQ(r.err, "list.csv:11: Name: \"national calling\" is the tag \"NATIONAL\"\n");
-    auto p = load("base.zr5");
+    auto p = loadPersonality("base.zr5");
     const Channel* c = p->channels.channel;
     auto tone = [](const char* t) { return ctl::toneIndexOf(subCtcss, t); };
     auto dcs = [](const char* t) { return ctl::toneIndexOf(subDcs, t); };
@@ -114,12 +104,12 @@ TEST(ForeignCsv, TypicalRowsLandAsTheRowEditorSetsThem) {
 
 TEST(ForeignCsv, WhatTheRadioCannotHoldIsReportedByLine) {
     TempDir dir;
-    std::vector<unsigned char> base = TempDir::read(factory("defaultv.zr5"));
+    std::vector<unsigned char> base = TempDir::read(factoryFile("defaultv.zr5"));
     TempDir::write("base.zr5", base);
     const char crossHeader[] =
         "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,CrossMode,Mode,TStep,"
         "Skip,Power,Comment\r\n";
-    writeText("list.csv", std::string(crossHeader) +
+    writeTextFile("list.csv", std::string(crossHeader) +
                               "1,Simplex,146.520000,,0.000000,,88.5,88.5,023,NN,Tone->Tone,FM,5.00,,High,\r\n"
                               "2,Air,124.100000,,0.000000,,88.5,88.5,023,NN,Tone->Tone,AM,25.00,,High,\r\n"
                               "3,Mixed,146.700000,-,0.600000,Cross,88.5,88.5,023,NN,Tone->DTCS,FM,5.00,,High,\r\n"
@@ -147,19 +137,19 @@ TEST(ForeignCsv, WhatTheRadioCannotHoldIsReportedByLine) {
 
 TEST(ForeignCsv, AnExportReadBackGivesTheSameChannels) {
     TempDir dir;
-    TempDir::write("base.zr5", TempDir::read(factory("defaultv.zr5")));
-    writeText("list.csv", std::string(header) + goodRows);
+    TempDir::write("base.zr5", TempDir::read(factoryFile("defaultv.zr5")));
+    writeTextFile("list.csv", std::string(header) + goodRows);
     ASSERT_EQ(runCtl({"import", "base.zr5", "list.csv"}).status, 0);
     CtlRun ex = runCtl({"export", "--format", "chirp", "base.zr5", "-o", "out.csv"});
     ASSERT_EQ(ex.status, 0) << ex.err;
     std::string out = TempDir::readText("out.csv");
     EXPECT_TRUE(ctl::isForeignCsv(out));
     EXPECT_NE(out.find("\r\n2,W1AW,146.940000,-,0.600000,Tone,100.0,"), std::string::npos) << out.substr(0, 600);
-    auto before = load("base.zr5");
-    TempDir::write("again.zr5", TempDir::read(factory("defaultv.zr5")));
+    auto before = loadPersonality("base.zr5");
+    TempDir::write("again.zr5", TempDir::read(factoryFile("defaultv.zr5")));
     CtlRun im = runCtl({"import", "again.zr5", "out.csv"});
     ASSERT_EQ(im.status, 0) << im.err;
-    auto after = load("again.zr5");
+    auto after = loadPersonality("again.zr5");
     for (int n = 0; n < 12; ++n) {
         const Channel &a = before->channels.channel[n], &b = after->channels.channel[n];
         EXPECT_EQ(std::string(a.tag), std::string(b.tag)) << n + 1;

@@ -8,29 +8,19 @@
 #include "core/datafile.h"
 #include "core/scan.h"
 #include "support/ctl_run.h"
+#include "support/data_files.h"
 #include "support/random_personality.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 
 namespace {
 
-std::string factory(const char* name) { return std::string(QM57_BUILD_DIR) + "/data/" + name; }
-
-void writeText(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
-
-std::unique_ptr<Personality> load(const std::string& name) {
-    auto p = std::make_unique<Personality>();
-    EXPECT_EQ(readDataFile(name.c_str(), *p), DataFileResult::Read) << name;
-    p->extractImage();
-    return p;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -73,11 +63,11 @@ std::vector<unsigned char> fileBytes(Personality& p) {
 TEST(TomlForm, FactoryFilesComeBackByteForByte) {
     TempDir dir;
     for (const char* f : {"defaultv.zr5", "defaultu.zr5"}) {
-        CtlRun ex = runCtl({"export", "--format", "toml", factory(f), "-o", "plan.toml"});
+        CtlRun ex = runCtl({"export", "--format", "toml", factoryFile(f), "-o", "plan.toml"});
         ASSERT_EQ(ex.status, 0) << f << ex.err;
         CtlRun im = runCtl({"import", "plan.toml", "-o", "back.zr5"});
         ASSERT_EQ(im.status, 0) << f << im.err;
-        EXPECT_EQ(TempDir::read("back.zr5"), TempDir::read(factory(f))) << f;
+        EXPECT_EQ(TempDir::read("back.zr5"), TempDir::read(factoryFile(f))) << f;
         std::remove("back.zr5");
     }
 }
@@ -105,7 +95,7 @@ TEST(TomlForm, RandomValidImagesComeBackByteForByte) {
 }
 
 TEST(TomlForm, OneSettingChangedIsOneLineChanged) {
-    auto base = load(factory("defaultv.zr5"));
+    auto base = loadPersonality(factoryFile("defaultv.zr5"));
     const std::string before = ctl::exportText(*base);
     struct Case {
         const char* what;
@@ -138,7 +128,7 @@ TEST(TomlForm, OneSettingChangedIsOneLineChanged) {
 
 TEST(TomlForm, BadTextsAreReportedWithLineAndKeyAndNothingIsWritten) {
     TempDir dir;
-    ASSERT_EQ(runCtl({"export", "--format", "toml", factory("defaultv.zr5"), "-o", "plan.toml"}).status, 0);
+    ASSERT_EQ(runCtl({"export", "--format", "toml", factoryFile("defaultv.zr5"), "-o", "plan.toml"}).status, 0);
     const std::string plan = TempDir::readText("plan.toml");
     struct Case {
         const char* what;
@@ -181,7 +171,7 @@ TEST(TomlForm, BadTextsAreReportedWithLineAndKeyAndNothingIsWritten) {
             int other;
             text = withLine(text, "channel.2", "priority", "priority = true", &other);
         }
-        writeText("in.toml", text);
+        writeTextFile("in.toml", text);
         std::vector<std::string> args = {"import", "in.toml", "-o", "out.zr5"};
         if (c.manufacturer) args.insert(args.begin(), "--manufacturer");
         CtlRun r = runCtl(args);
@@ -193,17 +183,17 @@ TEST(TomlForm, BadTextsAreReportedWithLineAndKeyAndNothingIsWritten) {
     }
     // With the privilege the manufacturer's setting is taken.
     int lineNo;
-    writeText("in.toml", withLine(plan, "hardware", "scan_pll_b", "scan_pll_b = 99", &lineNo));
+    writeTextFile("in.toml", withLine(plan, "hardware", "scan_pll_b", "scan_pll_b = 99", &lineNo));
     CtlRun r = runCtl({"--manufacturer", "import", "in.toml", "-o", "out.zr5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(load("out.zr5")->hardware.scanPllB, 99);
+    EXPECT_EQ(loadPersonality("out.zr5")->hardware.scanPllB, 99);
 }
 
 TEST(TomlForm, GroupAllocationAndScanSettingsLandExactly) {
     TempDir dir;
-    std::vector<unsigned char> base = TempDir::read(factory("defaultv.zr5"));
+    std::vector<unsigned char> base = TempDir::read(factoryFile("defaultv.zr5"));
     TempDir::write("base.zr5", base);
-    writeText("part.toml",
+    writeTextFile("part.toml",
               "[group.1]\nsize = 5\ntag = \"north\"\n"
               "[group.2]\nsize = 20\nscan = true\n"
               "[group.3]\nsize = 3\n"
@@ -211,7 +201,7 @@ TEST(TomlForm, GroupAllocationAndScanSettingsLandExactly) {
               "[scan]\nhome_channel = 27\ndual_watch_timer_msec = 2500\nscan_resume_time_1_sec = 0.25\n");
     CtlRun r = runCtl({"import", "--into", "base.zr5", "part.toml"});
     ASSERT_EQ(r.status, 0) << r.err;
-    auto p = load("base.zr5");
+    auto p = loadPersonality("base.zr5");
     const Channels& t = p->channels;
     EXPECT_EQ(t.groupSize[0], 5);
     EXPECT_EQ(t.groupSize[1], 20);
@@ -235,7 +225,7 @@ TEST(TomlForm, GroupAllocationAndScanSettingsLandExactly) {
     EXPECT_EQ(p->scan.resume1, 0);
     // Nothing else of the file moved: the same text applied to a copy made
     // by hand gives the same bytes.
-    auto want = load(factory("defaultv.zr5"));
+    auto want = loadPersonality(factoryFile("defaultv.zr5"));
     Channels& w = want->channels;
     std::memset(w.groupSize, 0, sizeof w.groupSize);
     w.groupSize[0] = 5, w.groupSize[1] = 20, w.groupSize[2] = 3;
@@ -251,7 +241,7 @@ TEST(TomlForm, GroupAllocationAndScanSettingsLandExactly) {
     EXPECT_EQ(fileBytes(*want), TempDir::read("base.zr5"));
 
     // A home channel past the new groups is refused, and the file stays.
-    writeText("part.toml", "[group.1]\nsize = 10\n[group.2]\nsize = 0\n[group.3]\nsize = 0\n[scan]\nhome_channel = 27\n");
+    writeTextFile("part.toml", "[group.1]\nsize = 10\n[group.2]\nsize = 0\n[group.3]\nsize = 0\n[scan]\nhome_channel = 27\n");
     std::vector<unsigned char> before = TempDir::read("base.zr5");
     r = runCtl({"import", "--into", "base.zr5", "part.toml"});
     EXPECT_EQ(r.status, 2);
@@ -262,8 +252,8 @@ TEST(TomlForm, GroupAllocationAndScanSettingsLandExactly) {
 
 TEST(TomlForm, CommandLine) {
     TempDir dir;
-    TempDir::write("base.zr5", TempDir::read(factory("defaultu.zr5")));
-    writeText("plan.toml", "[misc]\nbeep = 1\n");
+    TempDir::write("base.zr5", TempDir::read(factoryFile("defaultu.zr5")));
+    writeTextFile("plan.toml", "[misc]\nbeep = 1\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -288,7 +278,7 @@ TEST(TomlForm, CommandLine) {
 // leaves out on the band's default frequency, as the hardware screen does,
 // so that what is written can be read back.
 TEST(TomlForm, ABandChangeLeavesNoChannelOutsideTheBand) {
-    auto p = load(factory("defaultv.zr5"));
+    auto p = loadPersonality(factoryFile("defaultv.zr5"));
     ASSERT_TRUE(ctl::importText("[hardware]\nband = \"UHF\"\n[channel.2]\nrx_mhz = 446.5\n", *p, {true, false}).empty());
     EXPECT_EQ(p->hardware.band, bandUhf);
     EXPECT_DOUBLE_EQ(p->hardware.firstIf, 44.25);
