@@ -818,8 +818,10 @@ struct Reader {
         return -1;
     }
 
-    // Applies one setting when its value differs from what `w` shows.
-    void apply(const Key& k, const toml::node& n, P& w, const std::string& key) {
+    // Applies one setting when its value differs from what `w` shows and
+    // from what the text started from (a value the text keeps as it was
+    // leaves what an earlier key brought with it, a new band's defaults).
+    void apply(const Key& k, const toml::node& n, P& w, const P& base, const std::string& key) {
         auto privileged = [&]() {
             if (!k.maker || how.manufacturer) return true;
             fail(n, key, "a manufacturer's setting: give --manufacturer to change it");
@@ -828,7 +830,7 @@ struct Reader {
         switch (k.kind) {
         case Kind::choice: {
             long v = choiceOf(k, n, w, key);
-            if (v < 0 || v == k.get(w, k.index)) return;
+            if (v < 0 || v == k.get(w, k.index) || v == k.get(base, k.index)) return;
             if (privileged()) k.set(w, k.index, v);
             return;
         }
@@ -841,7 +843,7 @@ struct Reader {
                 if (k.step > 1) why += " in steps of " + std::to_string(k.step);
                 return fail(n, key, why);
             }
-            if (v == k.get(w, k.index)) return;
+            if (v == k.get(w, k.index) || v == k.get(base, k.index)) return;
             if (privileged()) k.set(w, k.index, long(v));
             return;
         }
@@ -850,7 +852,7 @@ struct Reader {
             if (!v || !(n.is_floating_point() || n.is_integer())) return fail(n, key, "expected a number, " + std::string(k.allowedText));
             std::string why = k.checkReal(w, *v);
             if (!why.empty()) return fail(n, key, why);
-            if (*v == k.getReal(w, k.index) || std::fabs(*v - k.getReal(w, k.index)) < 1e-9) return;
+            if (*v == k.getReal(w, k.index) || *v == k.getReal(base, k.index)) return;
             if (privileged()) k.setReal(w, k.index, *v);
             return;
         }
@@ -860,7 +862,7 @@ struct Reader {
             std::string canon;
             std::string why = k.checkText(w, s->get(), &canon);
             if (!why.empty()) return fail(n, key, why);
-            if (canon == k.getText(w, k.index)) return;
+            if (canon == k.getText(w, k.index) || canon == k.getText(base, k.index)) return;
             if (privileged()) k.setText(w, k.index, canon);
             return;
         }
@@ -1263,7 +1265,7 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
                 }
                 bool wasBand = std::strcmp(k.name, "band") == 0;
                 uint8_t band = w->hardware.band;
-                rd.apply(k, *n, *w, key);
+                rd.apply(k, *n, *w, *base, key);
                 // A new band brings its defaults and its default frequency
                 // in every channel, as on the hardware screen.
                 if (wasBand && w->hardware.band != band) {

@@ -292,4 +292,18 @@ TEST(TomlForm, ABandChangeLeavesNoChannelOutsideTheBand) {
     std::vector<ctl::TextError> errors = ctl::importText(ctl::exportText(*p), *whole, {false, true});
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].key + ": " + errors[0].reason);
     EXPECT_EQ(fileBytes(*whole), fileBytes(*p));
+
+    // A dealer turns a whole text of the VHF file to UHF: the manufacturer's
+    // settings it keeps as they were take the new band's defaults.
+    int lineNo;
+    std::string text = withLine(ctl::exportText(*loadPersonality(factoryFile("defaultv.zr5"))), "hardware", "band",
+                                "band = \"UHF\"", &lineNo);
+    text = text.substr(0, text.find("\n[channel.1]")) + text.substr(text.find("\n[carried]"));
+    auto uhf = std::make_unique<Personality>();
+    ctl::blankPersonality(*uhf);
+    errors = ctl::importText(text, *uhf, {false, false});
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].key + ": " + errors[0].reason);
+    EXPECT_EQ(uhf->hardware.band, bandUhf);
+    EXPECT_DOUBLE_EQ(uhf->hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(uhf->channels.channel[0].rxFreq, 450.0);
 }
