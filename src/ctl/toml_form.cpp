@@ -1223,16 +1223,13 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
                     if (!n || !ct) rd.fail(node, "channel." + std::string(k.str()), "no such channel (1 to 200)");
                     else readChannel(rd, *ct, *w, *base, n, priorityWish);
                 }
-            // Priority channels: the wishes of the text over those of the base.
-            std::vector<int> pri(maxChans + 1, 0);
-            for (int g = 0; g < maxGroups; ++g)
-                if (int n = base->channels.groupPriority[g]; n >= 1 && n <= maxChans) pri[size_t(n)] = -1;
-            for (int n = 1; n <= maxChans; ++n)
-                if (priorityWish[size_t(n)] >= 0) pri[size_t(n)] = priorityWish[size_t(n)] ? priorityWish[size_t(n)] : 0;
+            // Priority channels: those the text names, one a group; then a
+            // group the text names none for keeps the one it had, when that
+            // is still among its channels and the text does not unset it.
             int chosen[maxGroups] = {};
             for (int n = 1; n <= maxChans; ++n) {
-                if (!pri[size_t(n)]) continue;
-                int line = pri[size_t(n)] > 0 ? pri[size_t(n)] : 0;
+                int line = priorityWish[size_t(n)];
+                if (line <= 0) continue;
                 std::string key = "channel." + std::to_string(n) + ".priority";
                 int g = groupOfChannel(w->channels, n);
                 if (g < 0) errors.push_back({line, key, "channel " + std::to_string(n) + " is in no group"});
@@ -1240,6 +1237,12 @@ std::vector<TextError> importText(const std::string& text, Personality& p, TextI
                     errors.push_back({line, key, "group " + std::to_string(g + 1) + " already has channel " +
                                                      std::to_string(chosen[g]) + " as its priority channel"});
                 else chosen[g] = n;
+            }
+            for (int g = 0; g < maxGroups; ++g) {
+                int n = base->channels.groupPriority[g];
+                if (n < 1 || n > maxChans || priorityWish[size_t(n)] == 0) continue;
+                int now = groupOfChannel(w->channels, n);
+                if (now >= 0 && !chosen[now]) chosen[now] = n;
             }
             for (int g = 0; g < maxGroups; ++g) w->channels.groupPriority[g] = uint16_t(chosen[g]);
             for (int g = 0; g < maxGroups; ++g) {

@@ -307,3 +307,19 @@ TEST(TomlForm, ABandChangeLeavesNoChannelOutsideTheBand) {
     EXPECT_DOUBLE_EQ(uhf->hardware.firstIf, 44.25);
     EXPECT_DOUBLE_EQ(uhf->channels.channel[0].rxFreq, 450.0);
 }
+
+// A part of a plan that names a new priority channel replaces the group's
+// old one, as choosing it in the list does; one it leaves alone stays.
+TEST(TomlForm, ANewPriorityChannelReplacesTheGroupsOldOne) {
+    auto p = loadPersonality(factoryFile("defaultv.zr5"));
+    Channels& t = p->channels;
+    std::memset(t.groupSize, 0, sizeof t.groupSize);
+    t.groupSize[0] = 10, t.groupSize[1] = 10;
+    t.totalChans = 20, t.chansLeft = 180;
+    t.groupPriority[0] = 2, t.groupPriority[1] = 15;
+    ASSERT_TRUE(ctl::importText("[channel.5]\npriority = true\n", *p, {true, false}).empty());
+    EXPECT_EQ(t.groupPriority[0], 5);
+    EXPECT_EQ(t.groupPriority[1], 15);
+    ASSERT_TRUE(ctl::importText("[channel.15]\npriority = false\n", *p, {true, false}).empty());
+    EXPECT_EQ(t.groupPriority[1], 0);
+}
