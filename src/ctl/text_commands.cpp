@@ -122,7 +122,7 @@ int importOther(const Options& o, FILE*, FILE* err) {
     } else {
         ForeignImport r = importForeignCsv(text, *p);
         for (const ForeignNote& e : r.errors) report(err, in, e.line, e.column, e.text);
-        if (r.errors.empty())
+        if (r.errors.empty() && !o.quiet)
             for (const ForeignNote& e : r.notes) report(err, in, e.line, e.column, e.text);
         failed = !r.errors.empty();
     }
