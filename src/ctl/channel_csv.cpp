@@ -1,6 +1,7 @@
 #include "ctl/channel_csv.h"
 
 #include "core/channel.h"
+#include "ctl/channel_entry.h"
 #include "core/hardware.h"
 #include "core/layout.h"
 #include "core/option.h"
@@ -247,24 +248,6 @@ std::string mhzFault(const std::string& s, bool comma, double* out) {
 }
 
 bool sameMhz(double a, double b) { return std::fabs(a - b) < 0.000005; }
-
-// Why the row editor would not keep a frequency as it stands, or "".
-std::string freqFault(const Hardware& hardware, double f) {
-    int b = hardware.band == bandUhf;
-    char buf[128];
-    if (!(f >= freqLO[b] && f <= freqHI[b])) {
-        std::snprintf(buf, sizeof buf, "%s outside the %s band, %.5f to %.5f MHz", mhz(f).c_str(),
-                      trim(bandStr[b]).c_str(), freqLO[b], freqHI[b]);
-        return buf;
-    }
-    double g = f;
-    hardware.checkFreq(&g);
-    if (sameMhz(g, f)) return "";
-    if (sameMhz(g, freqLO[b]) && !sameMhz(f, freqLO[b])) return mhz(f) + " is a frequency the radio cannot use";
-    std::snprintf(buf, sizeof buf, "%s is not on a channel step of %s (next: %.5f)", mhz(f).c_str(),
-                  trim(spcStr[hardware.stepSet & 3]).c_str(), g);
-    return buf;
-}
 
 // A tone by the name the list shows, in the table of a sub-audio type:
 // "67" or "67,0" for " 67.0", "23" for the DCS code "023" (a spreadsheet

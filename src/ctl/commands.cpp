@@ -9,6 +9,7 @@
 #include "ctl/output.h"
 #include "ctl/report.h"
 #include "platform/cp437.h"
+#include "ctl/text_commands.h"
 #include "platform/files.h"
 
 #include <memory>
@@ -136,8 +137,12 @@ int runFileCommand(const Options& o, FILE* out, FILE* err) {
     switch (o.command) {
     case Command::show: return show(o, out, err);
     case Command::info: return info(o, out, err);
-    case Command::exportCsv: return exportCsv(o, out, err);
-    case Command::importCsv: return importCsv(o, out, err);
+    case Command::exportCsv:
+        if (int r = exportOther(o, out, err); r >= 0) return r;
+        return exportCsv(o, out, err);
+    case Command::importCsv:
+        if (int r = importOther(o, out, err); r >= 0) return r;
+        return importCsv(o, out, err);
     case Command::diff: return diff(o, out, err);
     case Command::log: return showLog(o, out, err);
     case Command::backups: return listBackups(o, out, err);

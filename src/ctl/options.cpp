@@ -46,8 +46,16 @@ const char* usageText() {
            "  show FILE             the printed report of FILE on standard output\n"
            "  info FILE             serial number, band, groups and the like\n"
            "  export FILE [-o OUT]  the channels as CSV\n"
+           "  export --format toml FILE [-o OUT]\n"
+           "                        the whole personality as TOML text\n"
+           "  export --format chirp FILE [-o OUT]\n"
+           "                        the channels in the other programs' CSV layout\n"
            "  import FILE IN.csv [-o OUT]\n"
-           "                        apply a CSV of channels to FILE (or write OUT)\n"
+           "                        apply a CSV of channels (either layout) to FILE\n"
+           "                        (or write OUT)\n"
+           "  import IN.toml -o OUT  a data file from a whole TOML text\n"
+           "  import --into FILE IN.toml [-o OUT]\n"
+           "                        apply the keys of a TOML text to FILE\n"
            "  diff A B              the differences between two data files\n"
            "  log [--serial S] [--since DATE] [--json | --csv]\n"
            "                        the programming log: every radio operation\n"
@@ -153,6 +161,15 @@ Parsed parseOptions(int argc, char** argv) {
         } else if (opt == "--wait") {
             if (!number(arg(), 1, 3600, &v)) return fail("--wait takes a number of seconds from 1 to 3600");
             o.waitSeconds = int(v);
+        } else if (opt == "--format") {
+            const char* f = arg();
+            if (!f || (std::strcmp(f, "csv") != 0 && std::strcmp(f, "toml") != 0 && std::strcmp(f, "chirp") != 0))
+                return fail("--format takes csv, toml or chirp");
+            o.format = f;
+        } else if (opt == "--into") {
+            const char* f = arg();
+            if (!f || !*f) return fail("--into takes a data file");
+            o.into = f;
         } else if (opt == "-o" || opt == "--output") {
             const char* f = arg();
             if (!f || !*f) return fail("-o takes a file name");
@@ -166,8 +183,17 @@ Parsed parseOptions(int argc, char** argv) {
         return p;
     }
     if (!cmd) return fail("no command given");
+    if (!o.into.empty() && o.command != Command::importCsv) return fail("--into goes with import only");
+    if (!o.format.empty() && o.command != Command::exportCsv && o.command != Command::importCsv)
+        return fail("--format goes with export and import only");
+    if (o.command == Command::importCsv && o.format == "chirp") return fail("import knows the CSV layouts by their header");
+    // import IN.toml -o OUT; --into FILE names the file of import FILE IN.
+    if (!o.into.empty() && o.files.size() == 1) o.files.insert(o.files.begin(), o.into);
+    else if (!o.into.empty()) return fail("--into and two files name the file twice");
     if (o.command == Command::backups) {
         if (o.files.size() > 1) return fail("backups takes at most one serial number");
+    } else if (o.command == Command::importCsv && o.files.size() == 1) {
+        // the whole text
     } else if (int(o.files.size()) != cmd->files) {
         return fail(std::string(cmd->word) + " takes " +
                     (cmd->files == 0 ? "no file" : cmd->files == 1 ? "one file" : "two files"));

@@ -20,6 +20,8 @@ struct Options {
     Command command = Command::none;
     std::vector<std::string> files;
     std::string output;       // -o
+    std::string format;       // --format: export "csv", "toml", "chirp"; import "toml"
+    std::string into;         // --into FILE: import applies the text to FILE
     int port = 0;             // --port N, 0 for COM1
     bool portGiven = false;
     std::string device;       // --device PATH
