@@ -1,5 +1,5 @@
 #include "ctl/channel_csv.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include "core/channel.h"
 #include "ctl/csv.h"

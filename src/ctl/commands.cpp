@@ -1,5 +1,5 @@
 #include "ctl/commands.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include "ctl/channel_csv.h"
 #include "ctl/datafile.h"

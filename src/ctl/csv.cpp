@@ -1,5 +1,5 @@
 #include "ctl/csv.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 namespace csv {
 

@@ -1,5 +1,5 @@
 #include "ctl/info.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include "core/channel.h"
 #include "core/hardware.h"

@@ -1,5 +1,5 @@
 #include "ctl/options.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ctl/report.h"
 
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 #include "core/report.h"
 
 namespace ctl {

@@ -1,13 +1,12 @@
 #include "radio/filecmd.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/channel.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "radio/files.h"
 #include "tui/feedback.h"
-#include "core/personality.h"
 #include "tui/eq.h"
 #include "tui/fselect.h"
 #include "tui/notice.h"
@@ -37,7 +36,7 @@ void notice(const char* text) {
 }
 } // namespace
 
-void discSave() {
+void discSave(Workspace& ws) {
     std::string name;
     if (!chooseFile(save_atr, 0, saveMask, name)) return;
     // DOS names: an existing file of another case is the same file.
@@ -49,29 +48,29 @@ void discSave() {
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }
-    WriteResult written = discWrite(target.c_str());
+    WriteResult written = discWrite(ws, target.c_str());
     if (written != WriteResult::Written) {
         notice(written == WriteResult::NotOpened ? "Problem opening file" : "Problem writing to file");
         return;
     }
-    currFile = name;
-    dataEdited = 0;
+    ws.currFile = name;
+    ws.dataEdited = 0;
     zNotice ok(10, 25, warning_atr, "Saved OK", 0);
     zEQ.set_timer(18);
     wait();
     zEQ.flush(TIMER_EVENT);   // a key ended it: no late time-out for the next screen
 }
 
-int discLoad() {
+int discLoad(Workspace& ws, ChannelsScreen& list) {
     std::string name;
-    if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
-    if (discRead(name) != DataFileResult::Read) return cpuChange;
-    extractImage();
-    if (cpuChange == 0) {
-        channelsScreen.initGroup();
-        channelsScreen.drawMainPage();
-        channelsScreen.title();
+    if (!chooseFile(retrieve_atr, 1, loadMask, name)) return ws.cpuChange;
+    if (discRead(ws, name) != DataFileResult::Read) return ws.cpuChange;
+    list.extractImage();
+    if (ws.cpuChange == 0) {
+        list.initGroup();
+        list.drawMainPage();
+        list.title();
     }
-    currFile = name;
-    return cpuChange;
+    ws.currFile = name;
+    return ws.cpuChange;
 }

@@ -2,7 +2,7 @@
 // when it has no error, applied. A table with errors changes nothing; an
 // accepted one leaves a channel table that formats and reads back as
 // itself, and its export read back in changes nothing more.
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 #include "ctl/channel_csv.h"
 #include "ctl/datafile.h"
 #include "fuzz_support.h"
