@@ -1,4 +1,5 @@
 #include "ctl/channel_csv.h"
+#include "core/text.h"
 #include "ctl/legacy_globals.h"
 
 #include "core/channel.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <strings.h>
 
 namespace ctl {
 
@@ -144,7 +144,7 @@ bool parseUnsigned(const std::string& s, unsigned long max, unsigned long* out) 
 
 int pick(const std::string& s, const char* const* names, int n) {
     for (int i = 0; i < n; ++i)
-        if (strcasecmp(trim(names[i]).c_str(), trim(s).c_str()) == 0) return i;
+        if (equalsIgnoringCase(trim(names[i]).c_str(), trim(s).c_str())) return i;
     return -1;
 }
 
@@ -187,7 +187,7 @@ int toneIndexOf(int subAudio, const std::string& s) {
     std::string t = trim(s);
     int n = toneCount(subAudio);
     for (int i = 0; i < n; ++i)
-        if (strcasecmp(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str()) == 0) return i;
+        if (equalsIgnoringCase(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str())) return i;
     if (subAudio == subCtcss) {   // "67" for "67.0"
         double v;
         if (parseMhz(t, &v))
@@ -306,7 +306,7 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
     }
     if (changed(cCode)) {
         const std::string& s = in[cCode];
-        if (s == "-" || s == "0" || strcasecmp(s.c_str(), "none") == 0) {
+        if (s == "-" || s == "0" || equalsIgnoringCase(s.c_str(), "none")) {
             c.signalBits = (uint8_t)(c.signalBits & ~(sigCodePresent | sigCodeBits));
         } else if (!parseUnsigned(s, 10, &v) || v == 0) {
             ck.fail(cCode, "\"" + s + "\" is not a signalling code from 1 to 10 or -");

@@ -1,6 +1,5 @@
 #include "support/block_image.h"
 
-#include "app/globals.h"
 #include "core/personality.h"
 
 #include <cstdio>
