@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build with unit, screen and
-# end-to-end tests, an ASan+UBSan build of the unit and screen tests, and
-# every fuzz target for a fixed time (QM57_FUZZ_SECONDS, default 60 each).
-# The last line sums up all three.
+# end-to-end tests, an ASan+UBSan build of the unit and screen tests, a
+# ThreadSanitizer build of the core tests labelled tsan (two personalities
+# in two threads), and every fuzz target for a fixed time
+# (QM57_FUZZ_SECONDS, default 60 each). The last line sums them all up.
 set -uo pipefail
 cd "$(dirname "$0")"
 . ./deps.sh
@@ -47,6 +48,15 @@ if build_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DQM57_SANITIZE=ON; then
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -L 'unit|screen'
 else
     echo "test.sh: the sanitizer build failed" >&2
+    failed=$((failed + 1))
+fi
+
+# Only the tsan-labelled test programs are built in this tree.
+if cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM57_SANITIZE=thread >/dev/null &&
+    cmake --build build-tsan -j"$jobs" --target tsan_tests; then
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan -L tsan
+else
+    echo "test.sh: the thread sanitizer build failed" >&2
     failed=$((failed + 1))
 fi
 

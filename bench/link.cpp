@@ -11,7 +11,8 @@
 #include "testkit/headless.h"
 #include "platform/serial.h"
 #include "radio/link.h"
-#include "core/personality.h"
+#include "channels/channel.h"
+#include "platform/clock.h"
 
 #include "protocol_time.h"
 
@@ -134,10 +135,12 @@ int main(int argc, char** argv) {
     platform::HeadlessConsole console(false);
     calibrateDelay();
     auto d0 = Clock::now();
-    core::MachineClock(count_1ms).delay(200);
+    core::MachineClock(platform::delayLoopsPerMs()).delay(200);
     double delay = std::chrono::duration<double, std::milli>(Clock::now() - d0).count();
-    std::printf("count_1ms %d: delayMs(200) took %.1f ms\n", count_1ms, delay);
+    std::printf("count_1ms %d: delayMs(200) took %.1f ms\n", platform::delayLoopsPerMs(), delay);
 
+    Workspace ws;
+    ChannelsScreen list(ws);
     TimedLine line;
     useLine(&line);
     measureEcho(line, link);
@@ -147,8 +150,8 @@ int main(int argc, char** argv) {
         line.port.open(link);
         console.key(platform::keys::Enter);   // ends the pause after the end mark
         console.key(platform::keys::Enter);   // "Upload is completed"
-        dataEdited = 0;
-        Result up = timed(line, [] { upload(); });
+        ws.dataEdited = 0;
+        Result up = timed(line, [&] { upload(ws, list); });
         line.port.close();
         stopSim(sim);
         report("upload", up, uploadBound());
@@ -156,9 +159,9 @@ int main(int argc, char** argv) {
         for (int band : {1, 0}) {
             sim = startSim(link, {"--state", band ? "waiting" : "idle", "--band", band ? "uhf" : "vhf"});
             line.port.open(link);
-            hardware.band = uint8_t(band);
+            ws.hardware.band = uint8_t(band);
             console.key(platform::keys::Enter);
-            Result down = timed(line, [] { download(); });
+            Result down = timed(line, [&] { download(ws); });
             line.port.close();
             stopSim(sim);
             report(band ? "download UHF (direct start)" : "download VHF (auxiliary)", down,

@@ -8,20 +8,20 @@ short vduType = 1;
 
 namespace {
 
-Config current() {
+Config current(const Workspace& ws) {
     Config c;
     c.vduType = vduType;
     for (int s = 0; s < colourSets; ++s) std::memcpy(c.sets[s], colourSet[s], colourSetSize);
-    c.comPort = comPort;
-    c.lpt = lpt;
+    c.comPort = ws.comPort;
+    c.lpt = ws.lpt;
     return c;
 }
 
-void apply(const Config& c) {
+void apply(Workspace& ws, const Config& c) {
     vduType = c.vduType;
     for (int s = 0; s < colourSets; ++s) std::memcpy(colourSet[s], c.sets[s], colourSetSize);
-    comPort = c.comPort;
-    lpt = c.lpt;
+    ws.comPort = c.comPort;
+    ws.lpt = c.lpt;
 }
 
 static_assert(colourSets == configColourSets && colourSetSize == configSetSize,
@@ -29,12 +29,12 @@ static_assert(colourSets == configColourSets && colourSetSize == configSetSize,
 
 } // namespace
 
-void writeConfig() { writeConfigFile(current()); }
+void writeConfig(const Workspace& ws) { writeConfigFile(current(ws)); }
 
-void readConfig() {
-    Config c = current();
+void readConfig(Workspace& ws) {
+    Config c = current(ws);
     ConfigResult r = readConfigFile(c);
-    apply(c);
+    apply(ws, c);
     if (r == ConfigResult::Missing || r == ConfigResult::Short) setDefaultColours(vduType);
-    if (r != ConfigResult::Read) writeConfig();
+    if (r != ConfigResult::Read) writeConfig(ws);
 }

@@ -19,21 +19,21 @@ const char* cfgCmts[3] = {"Configure Screen Colors", "Set COM port to COM1 to CO
 const zMenuData cfgMenu = {3, cfgOpts, cfgCmts, nullptr};
 } // namespace
 
-void genMenu(int item) {
+void genMenu(const Workspace& ws, int item) {
     if (item < 1 || item > 3) return;
     char* value = cfgItems[item - 1] + ValueCol;
     size_t room = sizeof cfgItems[0] - ValueCol;
     if (item == 1) std::snprintf(value, room, "%-6s", vduType ? "Mono" : "Color");
-    else if (item == 2) std::snprintf(value, room, "COM%d", (comPort & 3) + 1);
-    else std::snprintf(value, room, "LPT%d", (lpt & 1) + 1);
+    else if (item == 2) std::snprintf(value, room, "COM%d", (ws.comPort & 3) + 1);
+    else std::snprintf(value, room, "LPT%d", (ws.lpt & 1) + 1);
 }
 
-int configure() {
+int configure(Workspace& ws) {
     zScreenArea status(msg_spec, 0, 0);
     const short oldVdu = vduType;
-    const unsigned short oldCom = comPort;
-    const short oldLpt = lpt;
-    for (int i = 1; i <= 3; ++i) genMenu(i);
+    const unsigned short oldCom = ws.comPort;
+    const short oldLpt = ws.lpt;
+    for (int i = 1; i <= 3; ++i) genMenu(ws, i);
 
     zBitVec16 allowed(0x0007);
     zMenu menu(8, 20, menu1_atr, &allowed, &cfgMenu, &status, nullptr, 0);
@@ -48,14 +48,14 @@ int configure() {
             vduType = vduType ? 0 : 1;
             setDefaultColours(vduType);
         } else if (r == 2) {
-            comPort = (unsigned short)((comPort + 1) & 3);
+            ws.comPort = (unsigned short)((ws.comPort + 1) & 3);
         } else {
-            lpt = lpt ? 0 : 1;
+            ws.lpt = ws.lpt ? 0 : 1;
         }
-        genMenu(r);
+        genMenu(ws, r);
         menu.refresh();
     }
-    if (vduType == oldVdu && comPort == oldCom && lpt == oldLpt) return 0;
-    writeConfig();
+    if (vduType == oldVdu && ws.comPort == oldCom && ws.lpt == oldLpt) return 0;
+    writeConfig(ws);
     return 1;
 }

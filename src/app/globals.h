@@ -1,7 +1,6 @@
-// The shell's own start-up state, and the session the screens share.
+// The shell's own start-up state (the session the screens share is the
+// workspace, core/workspace.h).
 #pragma once
-#include "core/session.h"
-
 #include <string>
 
 extern short firstRun;       // the one-time start steps have not run yet

@@ -161,7 +161,7 @@ bool asksForPassword(int argc, char** argv) {
     return false;
 }
 
-void readCommandLine(int argc, char** argv) {
+void readCommandLine(Workspace& ws, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (isOption(arg)) {
@@ -171,24 +171,24 @@ void readCommandLine(int argc, char** argv) {
             case 'c': {
                 int n = readNumber(arg + 2);
                 if (n < 1 || n > 4) usage(3);
-                comPort = (unsigned short)(n - 1);
+                ws.comPort = (unsigned short)(n - 1);
                 break;
             }
             case 'l': {
                 int n = readNumber(arg + 2);
                 if (n < 1 || n > 2) usage(3);
-                lpt = short(n - 1);
+                ws.lpt = short(n - 1);
                 break;
             }
             case 'm':
-                if (askPassword() == 0) privilege = 1;
+                if (askPassword() == 0) ws.privilege = 1;
                 break;
             default: usage(4);
             }
             continue;
         }
         if (++fileArgs > 1) usage(5);
-        currFile = platform::withExtension(arg, dataFileExt);
+        ws.currFile = platform::withExtension(arg, dataFileExt);
     }
 }
 
@@ -210,13 +210,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qm57: %s\n", why.c_str());
         return 2;
     }
-    installRescue();
+    // The shell's workspace: the personality being edited and its session.
+    Workspace ws;
+    Screens screens(ws);
+    installRescue(ws);
 
-    readConfig();
-    readCommandLine(argc, argv);
+    readConfig(ws);
+    readCommandLine(ws, argc, argv);
     showDosBoxWarning();
     help.open();   // reports a missing help file once, builds its index when needed
-    while (qm57() != 1) {
+    while (qm57(screens) != 1) {
     }
 
     releaseTerminal();

@@ -3,9 +3,8 @@
 
 #include "app/config.h"
 #include "app/globals.h"
-#include "params/hardware.h"
-#include "params/misc.h"
-#include "params/mkt.h"
+#include "app/qm57.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
 
@@ -14,19 +13,20 @@
 #include <cstdio>
 #include <string>
 
-void dispParams() {
+void dispParams(Screens& s) {
+    const Workspace& ws = s.ws;
     platform::Video& v = platform::video();
     v.attr = (uint8_t)main_atr[4];
-    hardwareScreen.dispParams();
-    mktScreen.dispParams();
-    miscScreen.dispParams();
-    hdrPrintf(4, 12, "%d", count_1ms);
-    hdrPrintf(3, 66, "%-12s", privilege == 1 ? "Manufacturer" : "Dealer");
+    s.hardwareScreen.dispParams();
+    s.mktScreen.dispParams();
+    s.miscScreen.dispParams();
+    hdrPrintf(4, 12, "%d", platform::delayLoopsPerMs());
+    hdrPrintf(3, 66, "%-12s", ws.privilege == 1 ? "Manufacturer" : "Dealer");
     // The field holds 14 characters; a longer path shows its end.
-    std::string name = platform::utf8Cells(currFile);
+    std::string name = platform::utf8Cells(ws.currFile);
     for (char& c : name) c = (char)std::tolower((unsigned char)c);
     if (name.size() > 14) name = "<" + name.substr(name.size() - 13);
     hdrPrintf(4, 66, "%-14s", name.c_str());
-    hdrPrintf(5, 66, "COM%d", comPort + 1);
-    hdrPrintf(6, 66, "LPT%d", lpt + 1);
+    hdrPrintf(5, 66, "COM%d", ws.comPort + 1);
+    hdrPrintf(6, 66, "LPT%d", ws.lpt + 1);
 }

@@ -2,6 +2,8 @@
 // values at fixed screen positions in the header attribute.
 #pragma once
 
+struct Screens;
+
 // Rewrites every header value: the radio's (hardware, marketing and
 // miscellaneous blocks) and the program's settings.
-void dispParams();
+void dispParams(Screens& s);

@@ -24,7 +24,7 @@
 #include "radio/filecmd.h"
 #include "radio/files.h"
 #include "radio/link.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "report/prnt.h"
 #include "signal/signal.h"
 #include "tui/eq.h"
@@ -48,7 +48,7 @@ const HelpRange helpTopics[] = {
 };
 
 void hideCursor() { platform::video().setCursor(25, 0); }
-void showCursor() { channelsScreen.updateCursor(); }
+void showCursor(Screens& s) { s.channelsScreen.updateCursor(); }
 
 void writeLabels() {
     platform::Video& v = platform::video();
@@ -70,69 +70,69 @@ enum Outcome { Stay, Rebuild, Quit };
 
 // The quit check: leaves at once when nothing changed since the last save
 // or load, otherwise asks.
-bool quitConfirmed() {
-    if (!dataEdited) return true;
-    channelsScreen.updateCursor();
+bool quitConfirmed(Screens& s) {
+    if (!s.ws.dataEdited) return true;
+    s.channelsScreen.updateCursor();
     zDecision d(8, 25, "Data changed,\nQuit without saving?", warning_atr, 0);
     return d.choice() != 0;
 }
 
 // Carries out one menu command; Rebuild when the frame must be built anew.
-Outcome dispatch(int code) {
+Outcome dispatch(Screens& s, int code) {
     switch (code) {
-    case 0x101: return discLoad() ? Rebuild : Stay;
-    case 0x102: discSave(); break;
-    case 0x104: printOut(); break;
+    case 0x101: return discLoad(s.ws, s.channelsScreen) ? Rebuild : Stay;
+    case 0x102: discSave(s.ws); break;
+    case 0x104: printOut(s.ws); break;
     case 0x106:
-        if (configure() == 1) return Rebuild;
+        if (configure(s.ws) == 1) return Rebuild;
         break;
     case 0x201:
-        bandXchg = 0;
-        hardwareScreen.edit();
+        s.ws.bandXchg = 0;
+        s.hardwareScreen.edit();
         // The hardware screen sets bandXchg when the user changed the band;
         // currFile then names that band's default file.
-        if (bandXchg) {
-            if (discRead(currFile) == DataFileResult::Read) {
-                extractImage();
-                channelsScreen.initGroup();
-                channelsScreen.title();
+        if (s.ws.bandXchg) {
+            if (discRead(s.ws, s.ws.currFile) == DataFileResult::Read) {
+                s.channelsScreen.extractImage();
+                s.channelsScreen.initGroup();
+                s.channelsScreen.title();
             } else {
-                currFile = "            ";
+                s.ws.currFile = "            ";
             }
         }
-        channelsScreen.drawMainPage();
+        s.channelsScreen.drawMainPage();
         break;
     case 0x202:   // a dealer with a sub CPU fitted gets the short form
-        if ((privilege == 0 && option.subCpu != cpuNone ? optionScreen.edit_d() : optionScreen.edit()) != 0) return Rebuild;
+        if ((s.ws.privilege == 0 && s.ws.option.subCpu != cpuNone ? s.optionScreen.edit_d() : s.optionScreen.edit()) != 0) return Rebuild;
         break;
-    case 0x203: scanScreen.edit(); break;
-    case 0x204: miscScreen.psedit(); break;
+    case 0x203: s.scanScreen.edit(); break;
+    case 0x204: s.miscScreen.psedit(); break;
     case 0x205:
-        frontScreen.edit();
-        frontScreen.checkPri();
+        s.frontScreen.edit();
+        s.frontScreen.checkPri();
         break;
-    case 0x206: frontScreen.editKeyFunction(); break;
-    case 0x207: emergenScreen.edit(); break;
-    case 0x208: mktScreen.edit(); break;
-    case 0x209: miscScreen.edit(); break;
-    case 0x301: signalScreen.editAni(); break;
-    case 0x302: signalScreen.editDtmf(); break;
-    case 0x303: signalScreen.editDtmfC(); break;
-    case 0x304: signalScreen.editPage(); break;
-    case 0x305: signalScreen.edit2tone(); break;
-    case 0x306: signalScreen.edit2toneCd(); break;
+    case 0x206: s.frontScreen.editKeyFunction(); break;
+    case 0x207: s.emergenScreen.edit(); break;
+    case 0x208: s.mktScreen.edit(); break;
+    case 0x209: s.miscScreen.edit(); break;
+    case 0x301: s.signalScreen.editAni(); break;
+    case 0x302: s.signalScreen.editDtmf(); break;
+    case 0x303: s.signalScreen.editDtmfC(); break;
+    case 0x304: s.signalScreen.editPage(); break;
+    case 0x305: s.signalScreen.edit2tone(); break;
+    case 0x306: s.signalScreen.edit2toneCd(); break;
     case 0x401: help.display(500); break;
     case 0x402: showAbout(); break;
     case 0x501:
-        if (upload() != UploadResult::NotRead && cpuChange) return Rebuild;
+        if (upload(s.ws, s.channelsScreen) != UploadResult::NotRead && s.ws.cpuChange) return Rebuild;
         break;
-    case 0x502: download(); break;
-    case 0x601: channelsScreen.editGroup(); break;
-    case 0x602: channelsScreen.editGroupTag(); break;
-    case 0x603: longFlagList() ? channelsScreen.editTxClk() : channelsScreen.editSTxClk(); break;
-    case 0x604: longFlagList() ? channelsScreen.editRxClk() : channelsScreen.editSRxClk(); break;
-    case 0x605: longFlagList() ? channelsScreen.editOptClk() : channelsScreen.editSOptClk(); break;
-    case 0x606: longFlagList() ? channelsScreen.editKarn() : channelsScreen.editSKarn(); break;
+    case 0x502: download(s.ws); break;
+    case 0x601: s.channelsScreen.editGroup(); break;
+    case 0x602: s.channelsScreen.editGroupTag(); break;
+    case 0x603: longFlagList(s.ws.channels) ? s.channelsScreen.editTxClk() : s.channelsScreen.editSTxClk(); break;
+    case 0x604: longFlagList(s.ws.channels) ? s.channelsScreen.editRxClk() : s.channelsScreen.editSRxClk(); break;
+    case 0x605: longFlagList(s.ws.channels) ? s.channelsScreen.editOptClk() : s.channelsScreen.editSOptClk(); break;
+    case 0x606: longFlagList(s.ws.channels) ? s.channelsScreen.editKarn() : s.channelsScreen.editSKarn(); break;
     default: break;   // separators, items chosen with Space
     }
     return Stay;
@@ -165,49 +165,49 @@ namespace {
 
 // An event the menu bar did not take: the main screen's own keys, then the
 // channel list. True when the user has quit.
-bool listEvent(zEvent& ev, int buttons, int& redraw) {
+bool listEvent(Screens& s, zEvent& ev, int buttons, int& redraw) {
     redraw = 1;
     if (ev.type != KEY_EVENT) {
         if (ev.type == MOUSE_EVENT && ev.code == MOUSE_MOVE) redraw = 0;
-        int s = channelsScreen.scroll(ev, buttons);
-        if (s == IGNORED || s == CANCELLED) channelsScreen.process_event(ev);
+        int r = s.channelsScreen.scroll(ev, buttons);
+        if (r == IGNORED || r == CANCELLED) s.channelsScreen.process_event(ev);
         return false;
     }
     switch ((uint16_t)ev.code) {
-    case platform::keys::F1: channelsScreen.help(); break;
-    case platform::keys::F2: channelsScreen.incGroup(); break;
-    case platform::keys::ShiftF9: dumpData(); break;
+    case platform::keys::F1: s.channelsScreen.help(); break;
+    case platform::keys::F2: s.channelsScreen.incGroup(); break;
+    case platform::keys::ShiftF9: dumpData(s.ws); break;
     case platform::keys::CtrlF1:
-        if (quitConfirmed()) return true;
-        dispParams();
+        if (quitConfirmed(s)) return true;
+        dispParams(s);
         break;
-    default: channelsScreen.process_event(ev); break;
+    default: s.channelsScreen.process_event(ev); break;
     }
     return false;
 }
 
 // The frame and its event loop: Quit or Rebuild.
-Outcome runFrame() {
+Outcome runFrame(Screens& s) {
     reset_vsb = 1;
-    zTUI tui(scr_spec, msg_spec, menuSpecFor(option.subCpu), statusText, nullptr, nullptr);
+    zTUI tui(scr_spec, msg_spec, menuSpecFor(s.ws.option.subCpu), statusText, nullptr, nullptr);
     zEvent ev(NO_EVENT, 0, 0, 0, 0);
     int redraw = 1;
     hideCursor();
     zRTClock clock(0, 70, (uint8_t)menu1_atr[1]);
 
     writeLabels();
-    channelsScreen.initGroup();
-    channelsScreen.title();
-    channelsScreen.drawMainPage();
-    dispParams();
+    s.channelsScreen.initGroup();
+    s.channelsScreen.title();
+    s.channelsScreen.drawMainPage();
+    dispParams(s);
     zEQ.showmouse();   // the start steps hid it until the screen was drawn
 
     for (;;) {
-        showCursor();
+        showCursor(s);
         int buttons = 0;
         int r = tui.source(ev, buttons, redraw);
         if (r == IGNORED) {
-            if (listEvent(ev, buttons, redraw)) return Quit;
+            if (listEvent(s, ev, buttons, redraw)) return Quit;
             continue;
         }
         if (r < 0) continue;   // Ctrl-Break, a closed pull-down, a scroll bar
@@ -217,22 +217,22 @@ Outcome runFrame() {
             continue;
         }
         hideCursor();
-        if (dispatch(r) == Rebuild) {
-            if (r != 0x106) cpuChange = 0;   // a new configuration keeps it
+        if (dispatch(s, r) == Rebuild) {
+            if (r != 0x106) s.ws.cpuChange = 0;   // a new configuration keeps it
             return Rebuild;
         }
-        if (r == 0x108 && quitConfirmed()) return Quit;
-        dispParams();
+        if (r == 0x108 && quitConfirmed(s)) return Quit;
+        dispParams(s);
         redraw = 1;
     }
 }
 
 } // namespace
 
-int qm57() {
+int qm57(Screens& s) {
     zCEHandler ceh(crit_err_handler);
-    if (firstRun) oneTimeStart();
-    Outcome o = runFrame();
+    if (firstRun) oneTimeStart(s.ws, s.channelsScreen);
+    Outcome o = runFrame(s);
     ceh.previous();
     return o == Quit ? 1 : 0;
 }

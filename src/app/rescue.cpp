@@ -1,8 +1,7 @@
 #include "app/rescue.h"
 
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "core/rescue.h"
-#include "core/session.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 
@@ -10,16 +9,23 @@
 
 namespace {
 
+// The shell's workspace, whose unsaved edits the rescue file keeps.
+Workspace* rescued = nullptr;
+
 // Runs in normal context, from the terminal's input path, once.
 void rescue(int sig) {
     // Nobody may be there to answer a Retry/Cancel box: a device error
     // fails at once.
     platform::critErrHook = nullptr;
     std::string line;
-    if (dataEdited) line = rescueReport(writeRescueFile(currFile, personality(), platform::homeDir()));
+    if (rescued && rescued->dataEdited)
+        line = rescueReport(writeRescueFile(rescued->currFile, *rescued, platform::homeDir()));
     platform::signals::endAs(sig, line.c_str());
 }
 
 } // namespace
 
-void installRescue() { platform::signals::setRescueHook(rescue); }
+void installRescue(Workspace& ws) {
+    rescued = &ws;
+    platform::signals::setRescueHook(rescue);
+}

@@ -4,6 +4,8 @@
 // load, give the terminal and the serial port back, say on standard error
 // where the edits are, and end the program as the signal would.
 #pragma once
+#include "core/workspace.h"
 
-// Sets the hook that does it (platform::signals::setRescueHook).
-void installRescue();
+// Sets the hook that does it (platform::signals::setRescueHook) for the
+// shell's workspace `ws`, which must outlive the hook.
+void installRescue(Workspace& ws);

@@ -3,17 +3,18 @@
 #include "app/globals.h"
 #include "channels/channel.h"
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "radio/files.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "tui/eq.h"
 
 #include <chrono>
 #include <cstdint>
 
-void oneTimeStart() {
-    channelsScreen.init();
-    if (discRead(currFile) == DataFileResult::Read) extractImage();
-    else currFile = "<NONE>";
+void oneTimeStart(Workspace& ws, ChannelsScreen& list) {
+    list.init();
+    if (discRead(ws, ws.currFile) == DataFileResult::Read) list.extractImage();
+    else ws.currFile = "<NONE>";
     firstRun = 0;
     calibrateDelay();
     zEQ.hidemouse();
@@ -25,8 +26,7 @@ void calibrateDelay() {
     const uint64_t monoStart = platform::monoMs();
     // The counter lives in memory and is read, incremented and compared on
     // every turn, as in the delay loop that uses the result.
-    volatile int& counter = count_1ms;
-    counter = 0;
+    volatile int counter = 0;
     uint32_t t0 = platform::biosTicks();
     for (;;) {
         int before = counter;
@@ -48,5 +48,5 @@ void calibrateDelay() {
     } while (t2 - t1 < 1 && !frozen);
     int32_t elapsed = frozen ? realMs : (int32_t)((t2 - t0) * 10000u / 182u);
     if (elapsed < 1) elapsed = 1;
-    counter = counter / elapsed;
+    platform::setDelayLoopsPerMs(counter / elapsed);
 }

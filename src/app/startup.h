@@ -2,8 +2,11 @@
 // reset the channel table, load the start data file, time the busy loop.
 #pragma once
 
-void oneTimeStart();
+class ChannelsScreen;
+struct Workspace;
+
+void oneTimeStart(Workspace& ws, ChannelsScreen& list);
 
 // Measures how many turns of the counting loop make a millisecond and
-// stores them in count_1ms.
+// stores them as the machine's delay calibration (platform/clock.h).
 void calibrateDelay();

@@ -1,7 +1,7 @@
 #include "channels/chan_ev.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/channel.h"
 #include "channels/editor.h"
 #include "help/help.h"
@@ -30,8 +30,6 @@ short reset_vsb = 0;
 
 namespace {
 
-int subCpu() { return option.subCpu; }
-
 // A table entry, or a marker for an index the table does not have.
 const char* entry(const char* const* tab, unsigned n, unsigned i, const char* unknown) {
     return i < n ? tab[i] : unknown;
@@ -53,10 +51,10 @@ void beep1800() { platform::backend().beep(1800, 100); }
 
 } // namespace
 
-std::string channelRowText(const Channel& ch, int n) {
+std::string channelRowText(const Personality& p, int group, const Channel& ch, int n) {
     char buf[128];
     int len = std::snprintf(buf, sizeof buf, "%3d %s%s%-8.8s %9.5f ", n,
-                            channels.groupPriority[channelsScreen.currGroup] == n ? "P " : "- ",
+                            p.channels.groupPriority[group] == n ? "P " : "- ",
                             (ch.modeBits & 0x08) ? "N " : "W ", ch.tag, ch.rxFreq);
     if (ch.modeBits & 0x20) len += std::snprintf(buf + len, sizeof buf - len, "---.----- ");
     else len += std::snprintf(buf + len, sizeof buf - len, "%9.5f ", ch.txFreq);
@@ -77,7 +75,7 @@ std::string channelRowText(const Channel& ch, int n) {
                          tickStr[(ch.modeBits >> 4) & 1], entry(lockStr, 3, ch.optionBits & 3, "??"));
     int code = ch.signalBits & 0x0F;
     char sig = '-';
-    if (code != 0 && !(subCpu() == cpuNone && option.dtmfReceiver == 1))
+    if (code != 0 && !(p.option.subCpu == cpuNone && p.option.dtmfReceiver == 1))
         sig = code == 10 ? '0' : code < 10 ? char('0' + code) : '?';
     len += std::snprintf(buf + len, sizeof buf - len, "%c", sig);
     std::string row(buf, len > 0 ? size_t(len) : 0);
@@ -89,9 +87,9 @@ std::string channelRowText(const Channel& ch, int n) {
 
 void ChannelsScreen::drawChan(Channel& c) {
     platform::Video& v = platform::video();
-    int n = int(&c - channels.channel) + 1;
+    int n = int(&c - ws.channels.channel) + 1;
     uint8_t a = (uint8_t)((c.status & statusEnabled) ? channel_atr[1] : channel_atr[3]);
-    putText(v.writeRow, v.writeCol, channelRowText(c, n).c_str(), a);
+    putText(v.writeRow, v.writeCol, channelRowText(ws, currGroup, c, n).c_str(), a);
 }
 
 namespace {
@@ -101,48 +99,48 @@ unsigned char nextLevel(unsigned char bits) { return (bits & 2) ? 0 : (unsigned 
 
 // The signalling code after c, skipping empty paging slots; c itself when
 // no other code is defined.
-int nextSignalCode(int c) {
+int nextSignalCode(const Personality& p, int c) {
     if (c >= 10) return 0;
     int n = c + 1;
-    if (subCpu() == cpuTwoTone) {
-        while (n <= 10 && signalling.pageCode[n - 1][0] == 0) ++n;
-    } else if (subCpu() != cpuSubsig) {
-        while (n <= 10 && signalling.pageCode[n - 1][0] == '-') ++n;
+    if (p.option.subCpu == cpuTwoTone) {
+        while (n <= 10 && p.signalling.pageCode[n - 1][0] == 0) ++n;
+    } else if (p.option.subCpu != cpuSubsig) {
+        while (n <= 10 && p.signalling.pageCode[n - 1][0] == '-') ++n;
     }
     return n > 10 ? 0 : n;
 }
 
 // A new transmit frequency: onto the band and the grid, its step code, the
 // TX clock shift (VHF only) and the fine-tuning values.
-void checkTx(Channel& c) {
-    int step = hardware.checkFreq(&c.txFreq);
+void checkTx(const Personality& p, Channel& c) {
+    int step = p.hardware.checkFreq(&c.txFreq);
     c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-    if (hardware.band == bandVhf)
-        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(channels, &c.txFreq);
+    if (p.hardware.band == bandVhf)
+        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (p.hardware.txClkShift(&c.txFreq) << 6));
+    c.setFineTxData(p.channels, &c.txFreq);
 }
 
-int enterTx(Channel& c, int row, int col, int key) {
+int enterTx(const Personality& p, Channel& c, int row, int col, int key) {
     Freq_editor ed(9, 0);
     int r = ed.edit(row, col, &c.txFreq, key);
-    checkTx(c);
+    checkTx(p, c);
     return r;
 }
 
 // Receive entry: the channel is enabled, and the transmit frequency
 // follows the receive frequency by the default split, also after Esc.
-int enterRx(Channel& c, int row, int col, int key) {
+int enterRx(const Personality& p, Channel& c, int row, int col, int key) {
     c.status |= statusEnabled;
     Freq_editor ed(9, 0);
     int r = ed.edit(row, col, &c.rxFreq, key);
-    int step = hardware.checkFreq(&c.rxFreq);
+    int step = p.hardware.checkFreq(&c.rxFreq);
     c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
-                             (hardware.rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(channels, &c.rxFreq);
+    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (p.hardware.optClkShift(&c.rxFreq) << 7) |
+                             (p.hardware.rxClkShift(&c.rxFreq) << 5));
+    c.setFineRxData(p.channels, &c.rxFreq);
     if (c.rxFreq != 0.0) {
-        c.txFreq = c.rxFreq + misc.defaultSplit;
-        checkTx(c);
+        c.txFreq = c.rxFreq + p.misc.defaultSplit;
+        checkTx(p, c);
     }
     return r;
 }
@@ -173,18 +171,18 @@ void chooseTone(Channel& c, bool decode) {
 } // namespace
 
 int ChannelsScreen::edit(Channel& c, zEvent& ev) {
-    dataEdited = 1;
-    int row = LIST_FIRST_ROW + (channelsScreen.cursorChan + 1 - channelsScreen.topChan);
-    int col = channelsScreen.colPos[channelsScreen.cursorCol];
+    ws.dataEdited = 1;
+    int row = LIST_FIRST_ROW + (cursorChan + 1 - topChan);
+    int col = colPos[cursorCol];
     platform::video().attr = (uint8_t)channel_atr[2];
     bool step = isStep(ev);
     bool key = ev.type == KEY_EVENT;
     int keyCode = key ? (uint16_t)ev.code : 0;
     int result = 1;
 
-    switch (channelsScreen.cursorCol) {
+    switch (cursorCol) {
     case 0:
-        if (step && !((c.status & 1) && channelsScreen.cursorChan == 0)) c.status ^= 1;
+        if (step && !((c.status & 1) && cursorChan == 0)) c.status ^= 1;
         break;
     case 2: if (step) c.modeBits ^= 0x08; break;
     case 3:
@@ -194,11 +192,11 @@ int ChannelsScreen::edit(Channel& c, zEvent& ev) {
         }
         break;
     case 4:
-        if (key) result = enterRx(c, row, col, keyCode);
+        if (key) result = enterRx(ws, c, row, col, keyCode);
         break;
     case 5:
         if (step) c.modeBits ^= 0x20;
-        else if (key) result = enterTx(c, row, col, keyCode);
+        else if (key) result = enterTx(ws, c, row, col, keyCode);
         break;
     case 6:
         if (!step) break;
@@ -218,8 +216,8 @@ int ChannelsScreen::edit(Channel& c, zEvent& ev) {
     case 7:
     case 8: {
         if (c.subAudio == subNone) break;
-        unsigned char& tone = channelsScreen.cursorCol == 7 ? c.decTone : c.encTone;
-        if (step) chooseTone(c, channelsScreen.cursorCol == 7);
+        unsigned char& tone = cursorCol == 7 ? c.decTone : c.encTone;
+        if (step) chooseTone(c, cursorCol == 7);
         // The complement pairs are DCS codes; a CTCSS tone has none.
         else if (keyCode == keys::F3 && c.subAudio == subDcs && (tone & 0x7F) < dcsCount)
             tone = (unsigned char)((tone & 0x80) | dcsComplement[tone & 0x7F]);
@@ -244,8 +242,8 @@ int ChannelsScreen::edit(Channel& c, zEvent& ev) {
     case 19: {
         if (!step) break;
         int cur = c.signalBits & 0x0F;
-        if (cur < 10 && subCpu() == cpuNone && option.dtmfReceiver == 1) break;
-        int n = nextSignalCode(cur);
+        if (cur < 10 && ws.option.subCpu == cpuNone && ws.option.dtmfReceiver == 1) break;
+        int n = nextSignalCode(ws, cur);
         if (n == 0) c.signalBits &= (unsigned char)~0x10;
         c.signalBits = (unsigned char)((c.signalBits & 0xF0) | n);
         if (n == cur) beep1800();
@@ -253,26 +251,25 @@ int ChannelsScreen::edit(Channel& c, zEvent& ev) {
     }
     default: break;
     }
-    channelsScreen.updateCursor();
+    updateCursor();
     return result;
 }
 
 // ---- Channels: the list ------------------------------------------------
 
-ChannelsScreen channelsScreen;
 
 void ChannelsScreen::init() {
     static const int16_t cols[listCols] = {0, 4, 6, 8, 17, 27, 37, 43, 49, 55, 57, 59, 61, 64, 66, 68, 71, 73, 75, 78, 80};
-    channels.init();
+    ws.channels.init();
     std::memcpy(colPos, cols, sizeof colPos);
     cursorCol = 0;
 }
 
 void ChannelsScreen::initGroup() {
     if (currGroup < 0 || currGroup > 9) currGroup = 0;
-    for (int tries = 0; tries < maxGroups && channels.groupSize[currGroup] == 0; ++tries) currGroup = (currGroup + 1) % maxGroups;
-    firstChan = (int16_t)channels.groupStart(currGroup);
-    lastChan = (int16_t)(firstChan + channels.groupSize[currGroup] - 1);
+    for (int tries = 0; tries < maxGroups && ws.channels.groupSize[currGroup] == 0; ++tries) currGroup = (currGroup + 1) % maxGroups;
+    firstChan = (int16_t)ws.channels.groupStart(currGroup);
+    lastChan = (int16_t)(firstChan + ws.channels.groupSize[currGroup] - 1);
     cursorChan = (int16_t)(firstChan - 1);
     topChan = firstChan;
 }
@@ -283,9 +280,9 @@ void ChannelsScreen::tableRead() {
     cursorChan = 0;
 }
 
-void extractImage() {
-    if (personality().extractImage()) cpuChange = 1;
-    channelsScreen.tableRead();
+void ChannelsScreen::extractImage() {
+    if (ws.extractImage()) ws.cpuChange = 1;
+    tableRead();
 }
 
 void ChannelsScreen::title() {
@@ -293,12 +290,12 @@ void ChannelsScreen::title() {
     int g = currGroup;
     std::snprintf(buf, sizeof buf,
                   "GROUP %2d  TAG [%-8.8s]    (%3d Channels)                    %3d Channels Left ",
-                  g + 1, channels.groupTag[g], channels.groupSize[g], channels.chansLeft);
+                  g + 1, ws.channels.groupTag[g], ws.channels.groupSize[g], ws.channels.chansLeft);
     std::string t(buf);
     t.resize(79, ' ');
     putText(LIST_TITLE_ROW, 0, t.c_str(), (uint8_t)main_atr[3]);
 
-    for (int i = 0; i < 4; ++i) putText(8 + i, 0, listHeaderLine(i, subCpu()).c_str(), (uint8_t)main_atr[1]);
+    for (int i = 0; i < 4; ++i) putText(8 + i, 0, listHeaderLine(i, ws.option.subCpu).c_str(), (uint8_t)main_atr[1]);
 
     // The bar is kept here and the table points at it, so that a table
     // replaced wholesale (reset to its defaults) never loses it.
@@ -319,7 +316,7 @@ void ChannelsScreen::dispOneChan(int index) {
     platform::Video& v = platform::video();
     v.writeRow = LIST_FIRST_ROW + (index + 1 - topChan);
     v.writeCol = 0;
-    drawChan(channels.channel[index]);
+    drawChan(ws.channels.channel[index]);
 }
 
 void ChannelsScreen::drawMainPage() {
@@ -350,7 +347,7 @@ void ChannelsScreen::updateCursor() {
 }
 
 void ChannelsScreen::vsbUpdate() {
-    int s = channels.groupSize[currGroup];
+    int s = ws.channels.groupSize[currGroup];
     if (vsb && s > 12) vsb->set((int16_t)((topChan - firstChan) * 100 / (s - 12)));
 }
 
@@ -406,16 +403,16 @@ void ChannelsScreen::incPriority() {
         return;
     }
     int me = cursorChan + 1;
-    channels.groupPriority[currGroup] = channels.groupPriority[currGroup] == me ? 0 : me;
+    ws.channels.groupPriority[currGroup] = ws.channels.groupPriority[currGroup] == me ? 0 : me;
 }
 
 // Space or a right click on Pri: the cursor channel becomes the group's
 // priority channel, or stops being it. Either way the personality changed.
 void ChannelsScreen::togglePriority() {
-    dataEdited = 1;
-    int p = channels.groupPriority[currGroup];
+    ws.dataEdited = 1;
+    int p = ws.channels.groupPriority[currGroup];
     if (p != 0 && p != cursorChan + 1) {
-        channels.groupPriority[currGroup] = 0;
+        ws.channels.groupPriority[currGroup] = 0;
         if (p >= topChan && p <= lastChan && p < topChan + LIST_ROWS) dispOneChan(p - 1);
     }
     incPriority();
@@ -430,13 +427,13 @@ void ChannelsScreen::incGroup() {
 
 void ChannelsScreen::help() {
     int topic = 300 + cursorCol;
-    if (cursorCol == 19 && subCpu() == cpuSubsig) topic = 320;
+    if (cursorCol == 19 && ws.option.subCpu == cpuSubsig) topic = 320;
     ::help.display(topic);
 }
 
 // The row editor on the cursor channel, then the row and the cursor.
 void ChannelsScreen::editCursorChannel(zEvent& ev) {
-    int r = edit(channels.channel[cursorChan], ev);
+    int r = edit(ws.channels.channel[cursorChan], ev);
     dispOneChan(cursorChan);
     if (r == 2) cursorUp();
     else if (r == 3) cursorDown();
@@ -488,7 +485,7 @@ int ChannelsScreen::listKey(zEvent& ev) {
         return HANDLED;
     case keys::F3:
         if (cursorCol == 7 || cursorCol == 8) {
-            edit(channels.channel[cursorChan], ev);
+            edit(ws.channels.channel[cursorChan], ev);
             dispOneChan(cursorChan);
             updateCursor();
         }
@@ -498,7 +495,7 @@ int ChannelsScreen::listKey(zEvent& ev) {
     // Keys without a character (function keys, Ins, Del, Alt combinations)
     // mean nothing on the list.
     if ((k & 0x7F) == 0) return HANDLED;
-    bool enabled = channels.channel[cursorChan].status & 1;
+    bool enabled = ws.channels.channel[cursorChan].status & 1;
     if (k == keys::Space && cursorCol == 1 && enabled) togglePriority();
     if (enabled || cursorCol == 0) {
         editCursorChannel(ev);
@@ -523,7 +520,7 @@ int ChannelsScreen::listMouse(zEvent& ev) {
     int c = 0;
     while (c < 19 && colPos[c + 1] <= ev.col) ++c;
     cursorCol = (short)c;
-    Channel& ch = channels.channel[cursorChan];
+    Channel& ch = ws.channels.channel[cursorChan];
     int r = 1;
     if (ev.code == RIGHT_DOWN) {
         if (ch.status & 1) {
@@ -531,7 +528,7 @@ int ChannelsScreen::listMouse(zEvent& ev) {
             else r = edit(ch, ev);
         } else if (cursorCol == 0) {
             ch.status |= 1;
-            dataEdited = 1;
+            ws.dataEdited = 1;
         }
         dispOneChan(cursorChan);
         if (r == 2) cursorUp();
@@ -546,7 +543,7 @@ int ChannelsScreen::listMouse(zEvent& ev) {
 int ChannelsScreen::scroll(zEvent& ev, int buttons) {
     if (!vsb) return IGNORED;
     int r = vsb->process_event(ev, buttons);
-    int s = channels.groupSize[currGroup];
+    int s = ws.channels.groupSize[currGroup];
     if (r == 0x2000) {
         if (topChan > firstChan) {
             scroll_down();

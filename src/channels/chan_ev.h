@@ -3,6 +3,7 @@
 // chan_ev.cpp; this header names what the list shows.
 #pragma once
 #include "core/channel.h"
+#include "core/personality.h"
 
 #include <string>
 
@@ -18,5 +19,6 @@ constexpr int LIST_FIRST_ROW = 12;
 constexpr int LIST_ROWS = 12;
 
 
-// The 79-character row text of channel number n (1-based) as the list shows it.
-std::string channelRowText(const Channel& ch, int n);
+// The 79-character row text of channel number n (1-based) as the list of
+// group `group` of personality p shows it.
+std::string channelRowText(const Personality& p, int group, const Channel& ch, int n);

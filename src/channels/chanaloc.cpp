@@ -1,7 +1,7 @@
 #include "channels/chanaloc.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "tui/screen.h"
 #include "channels/channel.h"
 #include "channels/editor.h"
@@ -61,9 +61,9 @@ GroupTables& groupTables() {
 
 // The list's frame is drawn again first: a shorter title must not leave
 // pieces of the longer one behind.
-void allocTitle(zMenu& list, const Channels& c) {
+void allocTitle(zMenu& list, const Channels& c, int group) {
     char t[40];
-    std::snprintf(t, sizeof t, "Group %d  (%2d left)", channelsScreen.currGroup + 1, c.chansLeft);
+    std::snprintf(t, sizeof t, "Group %d  (%2d left)", group + 1, c.chansLeft);
     list.normal();
     list.box(uint8_t(menu3_atr[0]), 0, 0, list.maxRow + 1, list.maxCol + 1);
     list.title(t);
@@ -74,8 +74,8 @@ void fieldColour() { platform::video().attr = uint8_t(menu3_atr[4]); }
 
 // Enter on a group's row: a new size, refused with a notice when the
 // channels left do not cover it.
-void resizeGroup(Channels& c, int g) {
-    channelsScreen.currGroup = int16_t(g);
+void resizeGroup(Workspace& ws, int g) {
+    Channels& c = ws.channels;
     int old = c.groupSize[g];
     c.chansLeft = int16_t(c.chansLeft + old);
     int size = old;
@@ -98,23 +98,23 @@ void resizeGroup(Channels& c, int g) {
         c.chansLeft = maxChans - 1;
     }
     if (c.groupSize[g] == 0) c.groupPriority[g] = 0;
-    dataEdited = 1;
+    ws.dataEdited = 1;
 }
 
 // Space on a group's row: the next state of its two scan flags. VTS needs
 // the trunking unit; group scan is cleared again by the row when none of
 // the group's channels is in a scan list.
-bool stepGroupFlags(Channels& c, int g) {
-    channelsScreen.currGroup = int16_t(g);
+bool stepGroupFlags(Workspace& ws, int g) {
+    Channels& c = ws.channels;
     if (c.groupSize[g] == 0) {
         c.groupFlags[g] = 0;
         return false;
     }
     int f = c.groupFlags[g] + 1;
-    if ((f & groupVts) && option.subCpu != cpuTrunk) ++f;
+    if ((f & groupVts) && ws.option.subCpu != cpuTrunk) ++f;
     if (f > 3) f = 0;
     c.groupFlags[g] = uint8_t(f);
-    dataEdited = 1;
+    ws.dataEdited = 1;
     return true;
 }
 
@@ -175,9 +175,10 @@ void genFlagRow(const Channels& c, int n, uint8_t mask) {
 
 bool enabled(const Channels& c, int n) { return (c.channel[n - 1].status & statusEnabled) != 0; }
 
-void toggleFlag(Channels& c, int n, const FlagScreen& s) {
+void toggleFlag(Workspace& ws, int n, const FlagScreen& s) {
+    Channels& c = ws.channels;
     c.channel[n - 1].optionBits ^= s.mask;
-    dataEdited = 1;
+    ws.dataEdited = 1;
     genFlagRow(c, n, s.mask);
 }
 
@@ -198,9 +199,10 @@ public:
     }
 };
 
-void longList(Channels& c, const FlagScreen& s, int last) {
+void longList(Workspace& ws, int cursorChan, const FlagScreen& s, int last) {
+    const Channels& c = ws.channels;
     zScreenArea msg(msg_spec, 0, 0);
-    int total = std::min<int>(totalChans, maxChans);
+    int total = std::min<int>(ws.channels.totalChans, maxChans);
     zBitVecX allowed{unsigned(total)};
     for (int n = 1; n <= total; ++n)
         if (enabled(c, n)) allowed.set(unsigned(n - 1));
@@ -210,7 +212,7 @@ void longList(Channels& c, const FlagScreen& s, int last) {
     list.title(s.title);
     // The channel list's cursor stays in its group: a disabled cursor
     // channel only moves this list's start to the last enabled channel.
-    int cur = channelsScreen.cursorChan + 1;
+    int cur = cursorChan + 1;
     int start = cur >= 1 && cur <= last && enabled(c, cur) ? cur : last;
     for (;;) {
         int r = list.select(start);
@@ -220,14 +222,15 @@ void longList(Channels& c, const FlagScreen& s, int last) {
             ::help.display(s.topic);
             list.refresh(start);
         } else if (r >= 1 && r <= last) {
-            toggleFlag(c, r, s);
+            toggleFlag(ws, r, s);
             list.refresh(r);
             start = r;
         }
     }
 }
 
-void shortList(Channels& c, const FlagScreen& s, int last) {
+void shortList(Workspace& ws, const FlagScreen& s, int last) {
+    const Channels& c = ws.channels;
     zScreenArea msg(msg_spec, 0, 0);
     FlagTables& t = flagTables();
     for (int n = 1; n <= last; ++n) {
@@ -243,7 +246,7 @@ void shortList(Channels& c, const FlagScreen& s, int last) {
         if (r & 0x80) {
             ::help.display(s.topic);
         } else if (r >= 1 && r <= last) {
-            toggleFlag(c, r, s);
+            toggleFlag(ws, r, s);
             list.refresh();
         }
     }
@@ -252,42 +255,42 @@ void shortList(Channels& c, const FlagScreen& s, int last) {
 // Both forms of every flag list: the short one serves up to twelve
 // channels, the scrolling one the rest. With no enabled channel there is
 // nothing to list, and the user is told so.
-void flagScreen(Channels& c, const FlagScreen& s) {
-    int last = c.totalActiveChan();
+void flagScreen(Workspace& ws, int cursorChan, const FlagScreen& s) {
+    int last = ws.channels.totalActiveChan();
     if (last == 0) {
         zNotice n(12, 24, warning_atr, "No channel is enabled:\nthere is nothing to list.", 1);
         n.wait();
     } else if (last > shortFlagRows) {
-        longList(c, s, last);
+        longList(ws, cursorChan, s, last);
     } else {
-        shortList(c, s, last);
+        shortList(ws, s, last);
     }
 }
 
 } // namespace
 
-bool longFlagList() { return totalChans > shortFlagRows && uint8_t(channels.totalActiveChan()) > shortFlagRows; }
+bool longFlagList(const Channels& c) { return c.totalChans > shortFlagRows && uint8_t(c.totalActiveChan()) > shortFlagRows; }
 
 void ChannelsScreen::genNrMenu(int group) {
     if (group < 1 || group > maxGroups) return;
     int g = group - 1;
-    uint8_t& f = channels.groupFlags[g];
-    if (channels.groupSize[g] == 0) f = 0;
-    if ((f & groupVts) && option.subCpu != cpuTrunk) f = uint8_t(f & ~groupVts);
+    uint8_t& f = ws.channels.groupFlags[g];
+    if (ws.channels.groupSize[g] == 0) f = 0;
+    if ((f & groupVts) && ws.option.subCpu != cpuTrunk) f = uint8_t(f & ~groupVts);
     if (f & groupScan) {
         bool scanned = false;
-        int first = channels.groupStart(g);
-        for (int n = first; n < first + channels.groupSize[g] && n <= maxChans; ++n)
-            if (channels.channel[n - 1].scanMode() != 0) scanned = true;
+        int first = ws.channels.groupStart(g);
+        for (int n = first; n < first + ws.channels.groupSize[g] && n <= maxChans; ++n)
+            if (ws.channels.channel[n - 1].scanMode() != 0) scanned = true;
         if (!scanned) f = uint8_t(f & ~groupScan);
     }
-    std::snprintf(groupTables().rows[g], groupRowLen + 1, "Group %2d   %3d channels  %s%s", group, channels.groupSize[g],
+    std::snprintf(groupTables().rows[g], groupRowLen + 1, "Group %2d   %3d channels  %s%s", group, ws.channels.groupSize[g],
                   (f & groupScan) ? "Scan " : "     ", (f & groupVts) ? "VTS" : "   ");
 }
 
 void ChannelsScreen::genGrpTagMenu(int group) {
     if (group < 1 || group > maxGroups) return;
-    std::snprintf(groupTables().rows[group - 1], groupRowLen + 1, "Group %2d   %-8.8s ", group, channels.groupTag[group - 1]);
+    std::snprintf(groupTables().rows[group - 1], groupRowLen + 1, "Group %2d   %-8.8s ", group, ws.channels.groupTag[group - 1]);
 }
 
 void ChannelsScreen::editGroup() {
@@ -296,20 +299,22 @@ void ChannelsScreen::editGroup() {
         for (int g = 1; g <= maxGroups; ++g) genNrMenu(g);
         GroupTables& t = groupTables();
         zMenu list(9, 28, menu3_atr, &t.allowed, &t.alloc, &msg, nullptr, 1);
-        allocTitle(list, channels);
+        allocTitle(list, ws.channels, currGroup);
         for (;;) {
             int r = list.select(0);
             if (closes(r)) break;
             if (r & 0x80) {
                 ::help.display(helpAlloc);
             } else if (r >= 1 && r <= maxGroups) {
-                resizeGroup(channels, r - 1);
-                allocTitle(list, channels);
+                currGroup = int16_t(r - 1);
+                resizeGroup(ws, r - 1);
+                allocTitle(list, ws.channels, currGroup);
                 genNrMenu(r);
                 list.refresh();
             } else if (r > spaceOffset && r <= spaceOffset + maxGroups) {
                 int g = r - spaceOffset;
-                if (stepGroupFlags(channels, g - 1)) {
+                currGroup = int16_t(g - 1);
+                if (stepGroupFlags(ws, g - 1)) {
                     genNrMenu(g);
                     list.refresh();
                 }
@@ -317,8 +322,8 @@ void ChannelsScreen::editGroup() {
         }
     }
     int sum = 0;
-    for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
-    channels.totalChans = uint16_t(sum);
+    for (int g = 0; g < maxGroups; ++g) sum += ws.channels.groupSize[g];
+    ws.channels.totalChans = uint16_t(sum);
     initGroup();
     title();
     drawMainPage();
@@ -340,8 +345,8 @@ void ChannelsScreen::editGroupTag() {
                 currGroup = int16_t(r - 1);
                 fieldColour();
                 TagEditor ed(tagLen, 0);
-                ed.edit(r + 9, 41, channels.groupTag[r - 1], 0);
-                dataEdited = 1;
+                ed.edit(r + 9, 41, ws.channels.groupTag[r - 1], 0);
+                ws.dataEdited = 1;
                 genGrpTagMenu(r);
                 list.refresh();
             }
@@ -352,16 +357,16 @@ void ChannelsScreen::editGroupTag() {
     drawMainPage();
 }
 
-void ChannelsScreen::editTxClk() { flagScreen(channels, txClk); }
-void ChannelsScreen::editRxClk() { flagScreen(channels, rxClk); }
-void ChannelsScreen::editOptClk() { flagScreen(channels, optClk); }
-void ChannelsScreen::editKarn() { flagScreen(channels, karn); }
-void ChannelsScreen::editSTxClk() { flagScreen(channels, txClk); }
-void ChannelsScreen::editSRxClk() { flagScreen(channels, rxClk); }
-void ChannelsScreen::editSOptClk() { flagScreen(channels, optClk); }
-void ChannelsScreen::editSKarn() { flagScreen(channels, karn); }
+void ChannelsScreen::editTxClk() { flagScreen(ws, cursorChan, txClk); }
+void ChannelsScreen::editRxClk() { flagScreen(ws, cursorChan, rxClk); }
+void ChannelsScreen::editOptClk() { flagScreen(ws, cursorChan, optClk); }
+void ChannelsScreen::editKarn() { flagScreen(ws, cursorChan, karn); }
+void ChannelsScreen::editSTxClk() { flagScreen(ws, cursorChan, txClk); }
+void ChannelsScreen::editSRxClk() { flagScreen(ws, cursorChan, rxClk); }
+void ChannelsScreen::editSOptClk() { flagScreen(ws, cursorChan, optClk); }
+void ChannelsScreen::editSKarn() { flagScreen(ws, cursorChan, karn); }
 
-void ChannelsScreen::genTxClkMenu(int n) { genFlagRow(channels, n, txClk.mask); }
-void ChannelsScreen::genRxClkMenu(int n) { genFlagRow(channels, n, rxClk.mask); }
-void ChannelsScreen::genOptClkMenu(int n) { genFlagRow(channels, n, optClk.mask); }
-void ChannelsScreen::genKarnMenu(int n) { genFlagRow(channels, n, karn.mask); }
+void ChannelsScreen::genTxClkMenu(int n) { genFlagRow(ws.channels, n, txClk.mask); }
+void ChannelsScreen::genRxClkMenu(int n) { genFlagRow(ws.channels, n, rxClk.mask); }
+void ChannelsScreen::genOptClkMenu(int n) { genFlagRow(ws.channels, n, optClk.mask); }
+void ChannelsScreen::genKarnMenu(int n) { genFlagRow(ws.channels, n, karn.mask); }

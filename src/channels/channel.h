@@ -3,7 +3,7 @@
 // allocation, group tags and per-channel flag lists (chanaloc.cpp).
 #pragma once
 #include "core/channel.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 
 #include <cstdint>
 
@@ -14,6 +14,8 @@ constexpr int listCols = 21;
 
 class ChannelsScreen {
 public:
+    explicit ChannelsScreen(Workspace& ws) : ws(ws) {}
+
     // The list's place: the channel at its top row, the cursor's channel
     // (from 0) and column, the group shown and its first and last channel.
     int16_t topChan = 1;
@@ -73,15 +75,15 @@ public:
     void genOptClkMenu(int n);
     void genKarnMenu(int n);
 
+    // Fills every block from the personality's image: the list starts from
+    // its top again, and a new Sub CPU setting sets cpuChange.
+    void extractImage();
+
 private:
+    Workspace& ws;
+
     void togglePriority();
     void editCursorChannel(zEvent& ev);
     int listKey(zEvent& ev);
     int listMouse(zEvent& ev);
 };
-
-extern ChannelsScreen channelsScreen;
-
-// Fills every block from the personality's image: the channel list starts
-// from its top again, and a new Sub CPU setting sets cpuChange.
-void extractImage();

@@ -1,4 +1,5 @@
 #include "core/datafile.h"
+#include "core/text.h"
 
 #include "platform/files.h"
 
@@ -6,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 
 static_assert(sizeof(double) == splitSize, "the split is stored as an 8-byte double");
 
@@ -43,7 +43,7 @@ int openData(const char* name) {
     int fd = platform::openRead(name);
     if (fd >= 0) return fd;
     for (const char* factory : {"defaultv.zr5", "defaultu.zr5"})
-        if (strcasecmp(name, factory) == 0) {
+        if (equalsIgnoringCase(name, factory)) {
             std::string shipped = platform::dataFile(name);
             if (!shipped.empty()) return platform::openRead(shipped);
         }

@@ -4,8 +4,6 @@
 
 namespace {
 
-Personality thePersonality;
-
 // Regions that format rebuilds from the objects alone; the blocks write
 // their bits into this zero background.
 struct Region {
@@ -14,20 +12,6 @@ struct Region {
 const Region clearedRegions[] = {{26, 121}, {256, 511}, {768, 7167}};
 
 } // namespace
-
-Personality& personality() { return thePersonality; }
-
-unsigned char (&eepromData)[imageSize] = thePersonality.image;
-Hardware& hardware = thePersonality.hardware;
-OptionParams& option = thePersonality.option;
-Channels& channels = thePersonality.channels;
-uint16_t& totalChans = thePersonality.channels.totalChans;
-ScanParams& scan = thePersonality.scan;
-SignalParams& signalling = thePersonality.signalling;
-FrontParams& front = thePersonality.front;
-EmergenParams& emergen = thePersonality.emergen;
-MiscParams& misc = thePersonality.misc;
-MarketingParams& mkt = thePersonality.mkt;
 
 bool Personality::extract(const unsigned char* img) {
     // The hardware block first: the channel records' frequencies depend on

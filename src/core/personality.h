@@ -43,19 +43,3 @@ struct Personality {
     // Band defaults of the hardware block and the band's default split.
     void setBandDefaults(int band);
 };
-
-// The one personality of the program.
-Personality& personality();
-
-// The personality's parts by the names the screens use.
-extern unsigned char (&eepromData)[imageSize];
-extern Hardware& hardware;
-extern OptionParams& option;
-extern Channels& channels;
-extern uint16_t& totalChans;
-extern ScanParams& scan;
-extern SignalParams& signalling;
-extern FrontParams& front;
-extern EmergenParams& emergen;
-extern MiscParams& misc;
-extern MarketingParams& mkt;

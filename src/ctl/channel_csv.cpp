@@ -1,4 +1,5 @@
 #include "ctl/channel_csv.h"
+#include "core/text.h"
 
 #include "core/channel.h"
 #include "ctl/channel_entry.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <strings.h>
 
 namespace ctl {
 
@@ -224,7 +224,7 @@ bool parseTuning(const std::string& s, uint8_t* out) {
 
 int pick(const std::string& s, const char* const* names, int n) {
     for (int i = 0; i < n; ++i)
-        if (strcasecmp(trim(names[i]).c_str(), trim(s).c_str()) == 0) return i;
+        if (equalsIgnoringCase(trim(names[i]).c_str(), trim(s).c_str())) return i;
     return -1;
 }
 
@@ -258,7 +258,7 @@ int toneIndexOf(int subAudio, const std::string& s, bool comma) {
         t.insert(0, 3 - t.size(), '0');
     int n = toneCount(subAudio);
     for (int i = 0; i < n; ++i)
-        if (strcasecmp(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str()) == 0) return i;
+        if (equalsIgnoringCase(trim(toneText(subAudio, unsigned(i))).c_str(), t.c_str())) return i;
     double v;
     if (subAudio == subCtcss && mhzFault(t, comma, &v).empty())
         for (int i = 1; i < n; ++i) {
@@ -377,7 +377,7 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
     if (changed(cCode)) {
         const std::string& s = in[cCode];
         unsigned long v = 0;
-        if (s == "-" || strcasecmp(s.c_str(), "none") == 0 || (decimalFault(s, false, false).empty() && digitsValue(s) == 0)) {
+        if (s == "-" || equalsIgnoringCase(s.c_str(), "none") || (decimalFault(s, false, false).empty() && digitsValue(s) == 0)) {
             c.signalBits = (uint8_t)(c.signalBits & ~(sigCodePresent | sigCodeBits));
         } else if (!countOf(s, 10, &v)) {
             ck.fail(cCode, notA("a signalling code from 1 to 10 or -", s, decimalFault(s, false, false)));

@@ -1,6 +1,6 @@
 #include "ctl/datafile.h"
 
-#include "core/session.h"
+#include "ctl/legacy_globals.h"
 #include "platform/files.h"
 
 #include <memory>

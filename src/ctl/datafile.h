@@ -3,7 +3,7 @@
 // files can be held at once.
 #pragma once
 #include "core/datafile.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "ctl/progress.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
 #include "platform/stopsignals.h"
 

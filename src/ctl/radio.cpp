@@ -1,7 +1,6 @@
 #include "ctl/radio.h"
-#include "core/personality.h"
+#include "ctl/legacy_globals.h"
 
-#include "core/session.h"
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/output.h"

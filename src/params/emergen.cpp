@@ -1,11 +1,9 @@
 #include "params/emergen.h"
 
-#include "core/session.h"
+#include "core/workspace.h"
 #include "core/layout.h"
-#include "core/personality.h"
 #include "params/pscreen.h"
 
-EmergenScreen emergenScreen;
 
 // The "Emergency" screen.
 
@@ -37,32 +35,32 @@ const char* disEn(unsigned v) { return layout::nameOf(emergDisEnStr, v, "?"); }
 void EmergenScreen::genMenu(int item) {
     ParamScreen& s = emergenMenu();
     switch (item) {
-    case 1: s.setValue(1, "%s", layout::nameOf(emergChanStr, emergen.emergChannel, "?   ")); break;
-    case 2: s.setValue(2, "%s", disEn(emergen.afMute)); break;
-    case 3: s.setValue(3, "%s", disEn(emergen.emergLcd)); break;
-    case 4: s.setValue(4, "%s", disEn(emergen.emergLed)); break;
-    case 5: s.setValue(5, "%-3d Mins", (emergen.emergTime + 1) * 10); break;
-    case 6: s.setValue(6, "%-3d Secs", (emergen.emergRxTime + 1) * 10); break;
-    case 7: s.setValue(7, "%-2d Secs", (emergen.emergTxTime + 1) * 5); break;
-    case 8: s.setValue(8, "%s", layout::nameOf(emergKeyHoldStr, emergen.emergKeyHold, "?      ")); break;
-    case 9: s.setValue(9, "%s", disEn(emergen.emergMic)); break;
+    case 1: s.setValue(1, "%s", layout::nameOf(emergChanStr, ws.emergen.emergChannel, "?   ")); break;
+    case 2: s.setValue(2, "%s", disEn(ws.emergen.afMute)); break;
+    case 3: s.setValue(3, "%s", disEn(ws.emergen.emergLcd)); break;
+    case 4: s.setValue(4, "%s", disEn(ws.emergen.emergLed)); break;
+    case 5: s.setValue(5, "%-3d Mins", (ws.emergen.emergTime + 1) * 10); break;
+    case 6: s.setValue(6, "%-3d Secs", (ws.emergen.emergRxTime + 1) * 10); break;
+    case 7: s.setValue(7, "%-2d Secs", (ws.emergen.emergTxTime + 1) * 5); break;
+    case 8: s.setValue(8, "%s", layout::nameOf(emergKeyHoldStr, ws.emergen.emergKeyHold, "?      ")); break;
+    case 9: s.setValue(9, "%s", disEn(ws.emergen.emergMic)); break;
     default: break;
     }
 }
 
 void EmergenScreen::edit() {
-    auto act = [](int item) {
-        dataEdited = 1;
+    auto act = [this](int item) {
+        ws.dataEdited = 1;
         switch (item) {
-        case 1: emergen.emergChannel = toggleValue(emergen.emergChannel); break;
-        case 2: emergen.afMute = toggleValue(emergen.afMute); break;
-        case 3: emergen.emergLcd = toggleValue(emergen.emergLcd); break;
-        case 4: emergen.emergLed = toggleValue(emergen.emergLed); break;
-        case 5: emergen.emergTime = stepValue(emergen.emergTime, lastTime); break;
-        case 6: emergen.emergRxTime = stepValue(emergen.emergRxTime, lastTime); break;
-        case 7: emergen.emergTxTime = stepValue(emergen.emergTxTime, lastTime); break;
-        case 8: emergen.emergKeyHold = stepValue(emergen.emergKeyHold, lastKeyHold); break;
-        case 9: emergen.emergMic = toggleValue(emergen.emergMic); break;
+        case 1: ws.emergen.emergChannel = toggleValue(ws.emergen.emergChannel); break;
+        case 2: ws.emergen.afMute = toggleValue(ws.emergen.afMute); break;
+        case 3: ws.emergen.emergLcd = toggleValue(ws.emergen.emergLcd); break;
+        case 4: ws.emergen.emergLed = toggleValue(ws.emergen.emergLed); break;
+        case 5: ws.emergen.emergTime = stepValue(ws.emergen.emergTime, lastTime); break;
+        case 6: ws.emergen.emergRxTime = stepValue(ws.emergen.emergRxTime, lastTime); break;
+        case 7: ws.emergen.emergTxTime = stepValue(ws.emergen.emergTxTime, lastTime); break;
+        case 8: ws.emergen.emergKeyHold = stepValue(ws.emergen.emergKeyHold, lastKeyHold); break;
+        case 9: ws.emergen.emergMic = toggleValue(ws.emergen.emergMic); break;
         default: break;
         }
     };

@@ -1,16 +1,14 @@
 #include "params/front.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "core/channel.h"
-#include "core/personality.h"
 #include "core/misc.h"
 #include "core/option.h"
 #include "params/pscreen.h"
 #include "tui/feedback.h"
 #include "tui/notice.h"
 
-FrontScreen frontScreen;
 
 // The "Front Panel" screen.
 
@@ -35,47 +33,47 @@ ParamScreen& frontMenu() {
 void FrontScreen::genMenu(int item) {
     ParamScreen& s = frontMenu();
     switch (item) {
-    case 1: s.setValue(1, "%s", disEnStr[front.setModeOff ? 0 : 1]); break;
-    case 2: s.setValue(2, "%s", rotswStr[front.rotary & 1]); break;
-    case 3: s.setValue(3, "%s", offOnStr[front.pttLock & 1]); break;
-    case 4: s.setValue(4, "%s", offOnStr[front.dialLock & 1]); break;
-    case 5: s.setValue(5, "%s", offOnStr[front.keyLock & 1]); break;
-    case 6: s.setValue(6, "%s", keyHoldStr[front.keyHold & 3]); break;
+    case 1: s.setValue(1, "%s", disEnStr[ws.front.setModeOff ? 0 : 1]); break;
+    case 2: s.setValue(2, "%s", rotswStr[ws.front.rotary & 1]); break;
+    case 3: s.setValue(3, "%s", offOnStr[ws.front.pttLock & 1]); break;
+    case 4: s.setValue(4, "%s", offOnStr[ws.front.dialLock & 1]); break;
+    case 5: s.setValue(5, "%s", offOnStr[ws.front.keyLock & 1]); break;
+    case 6: s.setValue(6, "%s", keyHoldStr[ws.front.keyHold & 3]); break;
     default: break;
     }
 }
 
 void FrontScreen::edit() {
-    auto act = [](int item) {
+    auto act = [this](int item) {
         switch (item) {
-        case 1: front.setModeOff = toggleValue(front.setModeOff); break;
+        case 1: ws.front.setModeOff = toggleValue(ws.front.setModeOff); break;
         case 2:
             // Group mode of the rotary switch cannot go with keys that
             // step or choose groups.
-            if (front.rotary == 0 && (front.groupStepUsed() || front.groupSelectUsed())) {
+            if (ws.front.rotary == 0 && (ws.front.groupStepUsed() || ws.front.groupSelectUsed())) {
                 chirp();
                 return;
             }
-            front.rotary = toggleValue(front.rotary);
+            ws.front.rotary = toggleValue(ws.front.rotary);
             break;
-        case 3: front.pttLock = toggleValue(front.pttLock); break;
-        case 4: front.dialLock = toggleValue(front.dialLock); break;
-        case 5: front.keyLock = toggleValue(front.keyLock); break;
-        case 6: front.keyHold = stepValue(front.keyHold, 3); break;
+        case 3: ws.front.pttLock = toggleValue(ws.front.pttLock); break;
+        case 4: ws.front.dialLock = toggleValue(ws.front.dialLock); break;
+        case 5: ws.front.keyLock = toggleValue(ws.front.keyLock); break;
+        case 6: ws.front.keyHold = stepValue(ws.front.keyHold, 3); break;
         default: return;
         }
-        dataEdited = 1;
+        ws.dataEdited = 1;
     };
     frontMenu().run({7, 20, "Front Panel", nullptr, 119, false}, act, [this](int i) { genMenu(i); });
 }
 
 void FrontScreen::checkPri() {
     bool dualWatch = false;
-    for (uint8_t k : front.keyCode) dualWatch = dualWatch || k == fnDualWatch;
-    for (uint8_t t : front.toggleFn) dualWatch = dualWatch || t == toggleDualWatch;
+    for (uint8_t k : ws.front.keyCode) dualWatch = dualWatch || k == fnDualWatch;
+    for (uint8_t t : ws.front.toggleFn) dualWatch = dualWatch || t == toggleDualWatch;
     if (!dualWatch) return;
     for (int g = 0; g < maxGroups; ++g)
-        if (channels.groupPriority[g]) return;
+        if (ws.channels.groupPriority[g]) return;
     chirp();
     zNotice n(8, 15, warning_atr,
               "One of key function is set to Dual Watch,\n"

@@ -1,9 +1,11 @@
 // The front panel block's screens: "Front Panel" and "Key Function".
 #pragma once
 #include "core/front.h"
+#include "core/workspace.h"
 
 class FrontScreen {
 public:
+    explicit FrontScreen(Workspace& ws) : ws(ws) {}
     // The "Front Panel" screen (genMenu: item 1..6's value text) and the
     // dual watch check the shell runs after it.
     void genMenu(int item);
@@ -16,6 +18,8 @@ public:
     // acceptable function.
     void nextKeyFunction(int k);
     void nextToggleFunction(int t);
+
+private:
+    Workspace& ws;
 };
 
-extern FrontScreen frontScreen;

@@ -2,9 +2,15 @@
 // the "Hardware Parameters" screen, with the band change.
 #pragma once
 #include "core/hardware.h"
+#include "core/workspace.h"
+
+class ChannelsScreen;
 
 class HardwareScreen {
 public:
+    // The band change starts the channel list anew.
+    HardwareScreen(Workspace& ws, ChannelsScreen& list) : ws(ws), list(list) {}
+
     // Band, step set, first IF and reference in the main screen header.
     void dispParams();
 
@@ -16,6 +22,7 @@ private:
     // Asks, then switches the band: band defaults, the band's default file
     // as the current file, and every channel frequency reset.
     void changeBand();
-};
 
-extern HardwareScreen hardwareScreen;
+    Workspace& ws;
+    ChannelsScreen& list;
+};

@@ -1,7 +1,6 @@
 #include "params/front.h"
 
-#include "core/session.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "params/pscreen.h"
 
 #include <iterator>
@@ -36,14 +35,14 @@ ParamScreen& keyScreen() {
 
 void FrontScreen::genKeyMenu(int item) {
     if (item >= 1 && item <= keyCount)
-        keyScreen().setValue(item, "%s", keyFnText(front.keyCode[item - 1]));
+        keyScreen().setValue(item, "%s", keyFnText(ws.front.keyCode[item - 1]));
     else if (item > keyCount && item <= keyCount + toggleCount)
-        keyScreen().setValue(item, "%s", toggleText(front.toggleFn[item - keyCount - 1]));
+        keyScreen().setValue(item, "%s", toggleText(ws.front.toggleFn[item - keyCount - 1]));
 }
 
 void FrontScreen::nextKeyFunction(int k) {
-    const unsigned old = front.keyCode[k];
-    if (old >= 1 && old <= fnCount) front.fnUsed[old - 1] = 0;
+    const unsigned old = ws.front.keyCode[k];
+    if (old >= 1 && old <= fnCount) ws.front.fnUsed[old - 1] = 0;
     unsigned code = old;
     for (;;) {
         ++code;
@@ -52,40 +51,40 @@ void FrontScreen::nextKeyFunction(int k) {
         if (code == old) code = fnNone;   // a full round ends at None
         if (code == fnNone) break;
         if (code == fnEmergency && k >= 4) continue;   // not on [A]..[D]
-        if ((code == fnGroupUp || code == fnGroupDown) && (front.rotary || front.groupSelectUsed())) continue;
+        if ((code == fnGroupUp || code == fnGroupDown) && (ws.front.rotary || ws.front.groupSelectUsed())) continue;
         if (code == fnAcc1 && k <= 1) continue;         // not on [Monitor], [Lamp]
         // ACC 1 and ACC 2 only where saving keeps them on the key.
-        if ((code == fnAcc1 || code == fnAcc2) && !FrontParams::accAllowed(option, misc)) continue;
-        if (front.fnUsed[code - 1]) continue;
-        front.fnUsed[code - 1] = 1;
+        if ((code == fnAcc1 || code == fnAcc2) && !FrontParams::accAllowed(ws.option, ws.misc)) continue;
+        if (ws.front.fnUsed[code - 1]) continue;
+        ws.front.fnUsed[code - 1] = 1;
         break;
     }
-    front.keyCode[k] = uint8_t(code);
+    ws.front.keyCode[k] = uint8_t(code);
 }
 
 void FrontScreen::nextToggleFunction(int t) {
-    const unsigned old = front.toggleFn[t];
-    if (old >= 1 && old <= std::size(toggArray)) front.fnUsed[toggArray[old - 1]] = 0;
+    const unsigned old = ws.front.toggleFn[t];
+    if (old >= 1 && old <= std::size(toggArray)) ws.front.fnUsed[toggArray[old - 1]] = 0;
     unsigned value = old;
     for (;;) {
         ++value;
         if (value > lastToggleValue) value = 0;
         if (value == old) value = 0;
         if (value == 0) break;
-        if (value >= toggleGroup1 && value <= toggleGroup3 && (front.rotary || front.groupStepUsed())) continue;
-        uint8_t& used = front.fnUsed[toggArray[value - 1]];
+        if (value >= toggleGroup1 && value <= toggleGroup3 && (ws.front.rotary || ws.front.groupStepUsed())) continue;
+        uint8_t& used = ws.front.fnUsed[toggArray[value - 1]];
         if (used) continue;
         used = 1;
         break;
     }
-    front.toggleFn[t] = uint8_t(value);
+    ws.front.toggleFn[t] = uint8_t(value);
 }
 
 void FrontScreen::editKeyFunction() {
     auto act = [this](int item) {
         if (item <= keyCount) nextKeyFunction(item - 1);
         else nextToggleFunction(item - keyCount - 1);
-        dataEdited = 1;
+        ws.dataEdited = 1;
     };
     keyScreen().run({5, 20, "Key Function", nullptr, 129, false}, act, [this](int i) { genKeyMenu(i); });
 }

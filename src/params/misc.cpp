@@ -1,11 +1,10 @@
 #include "params/misc.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "tui/screen.h"
 #include "core/channel.h"
 #include "channels/editor.h"
-#include "core/personality.h"
 #include "core/front.h"
 #include "core/misc.h"
 #include "core/option.h"
@@ -14,11 +13,10 @@
 
 #include <cmath>
 
-MiscScreen miscScreen;
 
 void MiscScreen::dispParams() {
-    if (misc.defaultSplit != 0.0)
-        hdrPrintf(6, 39, "%4.1fMhz ", misc.defaultSplit);
+    if (ws.misc.defaultSplit != 0.0)
+        hdrPrintf(6, 39, "%4.1fMhz ", ws.misc.defaultSplit);
     else
         hdrPrintf(6, 39, "Simplex ");
 }
@@ -54,18 +52,18 @@ zBitVec16 miscAllowed(0x0FFF);
 void MiscScreen::genMenu(int item) {
     ParamScreen& s = miscMenu();
     switch (item) {
-    case 1: s.setValue(1, "%-5.1f MHz", misc.defaultSplit); break;
-    case 2: s.setValue(2, "%s", disEnStr[misc.dcsComplementOn & 1]); break;
-    case 3: s.setValue(3, "%s", pwrOnText(misc.powerOnCond)); break;
-    case 4: s.setValue(4, "%s", misc.pttDelay ? "300 msecs" : "off      "); break;
-    case 5: s.setValue(5, "%s", disEnStr[misc.bell & 1]); break;
-    case 6: s.setValue(6, "%s", disEnStr[misc.monitorMode & 1]); break;
-    case 7: s.setValue(7, "%s", disEnStr[misc.noiseCancelMic & 1]); break;
-    case 8: s.setValue(8, "%s", disEnStr[misc.tailElim & 1]); break;
-    case 9: s.setValue(9, "%s", disEnStr[misc.radioClone & 1]); break;
-    case 10: s.setValue(10, "%s", disEnStr[misc.karnBeep & 1]); break;
-    case 11: s.setValue(11, "%s", misc.karnTxTime ? "55 Secs" : "25 Secs"); break;
-    case 12: s.setValue(12, "%s", encTypeStr[misc.encType & 1]); break;
+    case 1: s.setValue(1, "%-5.1f MHz", ws.misc.defaultSplit); break;
+    case 2: s.setValue(2, "%s", disEnStr[ws.misc.dcsComplementOn & 1]); break;
+    case 3: s.setValue(3, "%s", pwrOnText(ws.misc.powerOnCond)); break;
+    case 4: s.setValue(4, "%s", ws.misc.pttDelay ? "300 msecs" : "off      "); break;
+    case 5: s.setValue(5, "%s", disEnStr[ws.misc.bell & 1]); break;
+    case 6: s.setValue(6, "%s", disEnStr[ws.misc.monitorMode & 1]); break;
+    case 7: s.setValue(7, "%s", disEnStr[ws.misc.noiseCancelMic & 1]); break;
+    case 8: s.setValue(8, "%s", disEnStr[ws.misc.tailElim & 1]); break;
+    case 9: s.setValue(9, "%s", disEnStr[ws.misc.radioClone & 1]); break;
+    case 10: s.setValue(10, "%s", disEnStr[ws.misc.karnBeep & 1]); break;
+    case 11: s.setValue(11, "%s", ws.misc.karnTxTime ? "55 Secs" : "25 Secs"); break;
+    case 12: s.setValue(12, "%s", encTypeStr[ws.misc.encType & 1]); break;
     default: break;
     }
 }
@@ -73,8 +71,8 @@ void MiscScreen::genMenu(int item) {
 void MiscScreen::edit() {
     // The encryption type is chosen only with an encryption device and no
     // DTMF receiver.
-    if (option.encryptionDevice == 1 || option.dtmfReceiver == 0) {
-        misc.encType = 0;
+    if (ws.option.encryptionDevice == 1 || ws.option.dtmfReceiver == 0) {
+        ws.misc.encType = 0;
         miscAllowed.reset(11);
     } else {
         miscAllowed.set(11);
@@ -85,34 +83,34 @@ void MiscScreen::edit() {
         case 1: {
             platform::video().attr = (uint8_t)menu1_atr[4];
             Double_editor ed(5, 0);
-            const double before = misc.defaultSplit;
-            if (ed.edit(s.valueRow(miscRow, 1), s.valueColumn(miscCol), &misc.defaultSplit, 1, 0) == 0)
-                misc.defaultSplit = before; // left with Esc: a value from elsewhere stays exact
+            const double before = ws.misc.defaultSplit;
+            if (ed.edit(s.valueRow(miscRow, 1), s.valueColumn(miscCol), &ws.misc.defaultSplit, 1, 0) == 0)
+                ws.misc.defaultSplit = before; // left with Esc: a value from elsewhere stays exact
             else // the one decimal the screens show is the split applied
-                misc.defaultSplit = std::round(misc.defaultSplit * 10.0) / 10.0;
-            if (!(misc.defaultSplit >= -maxSplit)) misc.defaultSplit = -maxSplit;
-            if (misc.defaultSplit > maxSplit) misc.defaultSplit = maxSplit;
-            if (misc.defaultSplit == 0.0) misc.defaultSplit = 0.0;   // -0.0 (from "-0.04") is simplex
+                ws.misc.defaultSplit = std::round(ws.misc.defaultSplit * 10.0) / 10.0;
+            if (!(ws.misc.defaultSplit >= -maxSplit)) ws.misc.defaultSplit = -maxSplit;
+            if (ws.misc.defaultSplit > maxSplit) ws.misc.defaultSplit = maxSplit;
+            if (ws.misc.defaultSplit == 0.0) ws.misc.defaultSplit = 0.0;   // -0.0 (from "-0.04") is simplex
             break;
         }
-        case 2: misc.dcsComplementOn = toggleValue(misc.dcsComplementOn); break;
-        case 3: misc.powerOnCond = stepValue(misc.powerOnCond, 3); break;
-        case 4: misc.pttDelay = toggleValue(misc.pttDelay); break;
-        case 5: misc.bell = toggleValue(misc.bell); break;
-        case 6: misc.monitorMode = toggleValue(misc.monitorMode); break;
-        case 7: misc.noiseCancelMic = toggleValue(misc.noiseCancelMic); break;
-        case 8: misc.tailElim = toggleValue(misc.tailElim); break;
-        case 9: misc.radioClone = toggleValue(misc.radioClone); break;
-        case 10: misc.karnBeep = toggleValue(misc.karnBeep); break;
-        case 11: misc.karnTxTime = toggleValue(misc.karnTxTime); break;
+        case 2: ws.misc.dcsComplementOn = toggleValue(ws.misc.dcsComplementOn); break;
+        case 3: ws.misc.powerOnCond = stepValue(ws.misc.powerOnCond, 3); break;
+        case 4: ws.misc.pttDelay = toggleValue(ws.misc.pttDelay); break;
+        case 5: ws.misc.bell = toggleValue(ws.misc.bell); break;
+        case 6: ws.misc.monitorMode = toggleValue(ws.misc.monitorMode); break;
+        case 7: ws.misc.noiseCancelMic = toggleValue(ws.misc.noiseCancelMic); break;
+        case 8: ws.misc.tailElim = toggleValue(ws.misc.tailElim); break;
+        case 9: ws.misc.radioClone = toggleValue(ws.misc.radioClone); break;
+        case 10: ws.misc.karnBeep = toggleValue(ws.misc.karnBeep); break;
+        case 11: ws.misc.karnTxTime = toggleValue(ws.misc.karnTxTime); break;
         case 12:
-            misc.encType = toggleValue(misc.encType);
+            ws.misc.encType = toggleValue(ws.misc.encType);
             // ACC 1 and ACC 2 go with the Hi Level type of a fitted device.
-            if (option.encryptionDevice == 0 && misc.encType == 0) front.removeAcc();
+            if (ws.option.encryptionDevice == 0 && ws.misc.encType == 0) ws.front.removeAcc();
             break;
         default: return;
         }
-        dataEdited = 1;
+        ws.dataEdited = 1;
     };
     s.run({miscRow, miscCol, "Miscellaneous", &miscAllowed, 169, false}, act, [this](int i) { genMenu(i); });
 }

@@ -2,9 +2,11 @@
 // header, "Miscellaneous" and "Power Saving" (misc1.cpp).
 #pragma once
 #include "core/misc.h"
+#include "core/workspace.h"
 
 class MiscScreen {
 public:
+    explicit MiscScreen(Workspace& ws) : ws(ws) {}
     // The default split in the main screen header.
     void dispParams();
 
@@ -14,6 +16,8 @@ public:
     // The "Power Saving" screen (genPsMenu: item 1..11's value text).
     void genPsMenu(int item);
     void psedit();
+
+private:
+    Workspace& ws;
 };
 
-extern MiscScreen miscScreen;

@@ -1,13 +1,12 @@
 #include "params/misc1.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/editor.h"
 #include "params/misc.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
 #include "core/layout.h"
-#include "core/personality.h"
 
 // The "Power Saving" screen: the power saving and audio fields of the
 // miscellaneous block.
@@ -48,20 +47,20 @@ uint8_t editLevel(int row, int col, int width, unsigned value, int hi) {
 void MiscScreen::genPsMenu(int item) {
     ParamScreen& s = psScreen();
     switch (item) {
-    case 1: s.setValue(1, "%-8.8s", misc.powerOnTag); break;
+    case 1: s.setValue(1, "%-8.8s", ws.misc.powerOnTag); break;
     case 2:
-        if (misc.txTimer) s.setValue(2, "%-3d Mins", misc.txTimer);
+        if (ws.misc.txTimer) s.setValue(2, "%-3d Mins", ws.misc.txTimer);
         else s.setValue(2, "0.5 Mins");
         break;
-    case 3: s.setValue(3, "%s Secs", layout::nameOf(totPen, misc.penaltyTimer, "??")); break;
-    case 4: s.setValue(4, "%s Secs", layout::nameOf(totRel, misc.releaseTimer, "?")); break;
-    case 5: s.setValue(5, "%s", layout::nameOf(apoTab, misc.apoTime, "??????")); break;
-    case 6: s.setValue(6, "%s", layout::nameOf(rxSaveTab, misc.rxSave, "???")); break;
-    case 7: s.setValue(7, "%-2d", misc.beepLevel); break;
-    case 8: s.setValue(8, "%s", layout::nameOf(micGainStr, misc.micGain, "Unknown ")); break;
-    case 9: s.setValue(9, "%s", lampModeStr[misc.lampMode & 1]); break;
-    case 10: s.setValue(10, "%s", offOnStr[misc.rxLamp & 1]); break;
-    case 11: s.setValue(11, "%-3d", misc.afVrMin); break;
+    case 3: s.setValue(3, "%s Secs", layout::nameOf(totPen, ws.misc.penaltyTimer, "??")); break;
+    case 4: s.setValue(4, "%s Secs", layout::nameOf(totRel, ws.misc.releaseTimer, "?")); break;
+    case 5: s.setValue(5, "%s", layout::nameOf(apoTab, ws.misc.apoTime, "??????")); break;
+    case 6: s.setValue(6, "%s", layout::nameOf(rxSaveTab, ws.misc.rxSave, "???")); break;
+    case 7: s.setValue(7, "%-2d", ws.misc.beepLevel); break;
+    case 8: s.setValue(8, "%s", layout::nameOf(micGainStr, ws.misc.micGain, "Unknown ")); break;
+    case 9: s.setValue(9, "%s", lampModeStr[ws.misc.lampMode & 1]); break;
+    case 10: s.setValue(10, "%s", offOnStr[ws.misc.rxLamp & 1]); break;
+    case 11: s.setValue(11, "%-3d", ws.misc.afVrMin); break;
     default: break;
     }
 }
@@ -74,23 +73,23 @@ void MiscScreen::psedit() {
         case 1: {
             platform::video().attr = (uint8_t)menu1_atr[4];
             TagEditor ed(8, 0);
-            ed.edit(row, col, misc.powerOnTag, 0);
-            misc.powerOnTag[8] = 0;
+            ed.edit(row, col, ws.misc.powerOnTag, 0);
+            ws.misc.powerOnTag[8] = 0;
             break;
         }
-        case 2: misc.txTimer = stepValue(misc.txTimer, 7); break;
-        case 3: misc.penaltyTimer = stepValue(misc.penaltyTimer, 3); break;
-        case 4: misc.releaseTimer = stepValue(misc.releaseTimer, 3); break;
-        case 5: misc.apoTime = stepValue(misc.apoTime, 3); break;
-        case 6: misc.rxSave = stepValue(misc.rxSave, 7); break;
-        case 7: misc.beepLevel = editLevel(row, col, 2, misc.beepLevel, maxBeepLevel); break;
-        case 8: misc.micGain = stepValue(misc.micGain, 5); break;
-        case 9: misc.lampMode = toggleValue(misc.lampMode); break;
-        case 10: misc.rxLamp = toggleValue(misc.rxLamp); break;
-        case 11: misc.afVrMin = editLevel(row, col, 3, misc.afVrMin, 255); break;
+        case 2: ws.misc.txTimer = stepValue(ws.misc.txTimer, 7); break;
+        case 3: ws.misc.penaltyTimer = stepValue(ws.misc.penaltyTimer, 3); break;
+        case 4: ws.misc.releaseTimer = stepValue(ws.misc.releaseTimer, 3); break;
+        case 5: ws.misc.apoTime = stepValue(ws.misc.apoTime, 3); break;
+        case 6: ws.misc.rxSave = stepValue(ws.misc.rxSave, 7); break;
+        case 7: ws.misc.beepLevel = editLevel(row, col, 2, ws.misc.beepLevel, maxBeepLevel); break;
+        case 8: ws.misc.micGain = stepValue(ws.misc.micGain, 5); break;
+        case 9: ws.misc.lampMode = toggleValue(ws.misc.lampMode); break;
+        case 10: ws.misc.rxLamp = toggleValue(ws.misc.rxLamp); break;
+        case 11: ws.misc.afVrMin = editLevel(row, col, 3, ws.misc.afVrMin, 255); break;
         default: return;
         }
-        dataEdited = 1;
+        ws.dataEdited = 1;
     };
     s.run({psRow, psCol, "Power Saving", nullptr, 99, false}, act, [this](int i) { genPsMenu(i); });
 }

@@ -1,24 +1,22 @@
 #include "params/mkt.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "tui/screen.h"
 #include "channels/editor.h"
-#include "core/personality.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
 #include "core/signal.h"
 
 #include <cstring>
 
-MarketingScreen mktScreen;
 
 void MarketingScreen::dispParams() {
-    hdrPrintf(3, 12, "%-8s", mkt.serialNo);
-    if (mkt.swVersion[0] == '0')
-        hdrPrintf(6, 12, "%-s", mkt.swVersion + 1);
+    hdrPrintf(3, 12, "%-8s", ws.mkt.serialNo);
+    if (ws.mkt.swVersion[0] == '0')
+        hdrPrintf(6, 12, "%-s", ws.mkt.swVersion + 1);
     else
-        hdrPrintf(6, 12, "%-s ", mkt.swVersion);
+        hdrPrintf(6, 12, "%-s ", ws.mkt.swVersion);
 }
 
 // The "Marketing Parameters" screen. The serial number is shown but can
@@ -40,21 +38,21 @@ ParamScreen& mktMenu() {
 
 void MarketingScreen::genMenu(int item) {
     ParamScreen& s = mktMenu();
-    if (item == 1) s.setValue(1, "%-4d", mkt.marketNumber);
-    else if (item == 2) s.setValue(2, "%-8s", mkt.serialNo);
+    if (item == 1) s.setValue(1, "%-4d", ws.mkt.marketNumber);
+    else if (item == 2) s.setValue(2, "%-8s", ws.mkt.serialNo);
 }
 
 void MarketingScreen::edit() {
     ParamScreen& s = mktMenu();
     auto act = [&](int item) {
         if (item != 1) return;
-        int entry = mkt.marketNumber;
+        int entry = ws.mkt.marketNumber;
         platform::video().attr = (uint8_t)menu1_atr[4];
         Number_editor ed(4, 0);
         // A number read from nibbles above 9 stays as it was read unless
         // the user enters one: leaving the field with Esc changes nothing.
-        if (ed.edit(s.valueRow(mktRow, 1), s.valueColumn(mktCol), &entry, 0) != 0) mkt.setMarketNumber(entry);
-        dataEdited = 1;
+        if (ed.edit(s.valueRow(mktRow, 1), s.valueColumn(mktCol), &entry, 0) != 0) ws.mkt.setMarketNumber(entry);
+        ws.dataEdited = 1;
     };
     s.run({mktRow, mktCol, "Marketing Parameters", &mktAllowed, 159, false},
           act, [this](int i) { genMenu(i); });

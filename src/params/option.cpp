@@ -1,11 +1,10 @@
 #include "params/option.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "core/channel.h"
 #include "channels/editor.h"
 #include "core/layout.h"
-#include "core/personality.h"
 #include "core/front.h"
 #include "core/misc.h"
 #include "params/pscreen.h"
@@ -14,7 +13,6 @@
 
 #include <cstring>
 
-OptionScreen optionScreen;
 
 // The "Option" screen, with all ten items or (edit_d) without
 // "DTMF 16 Keypad".
@@ -74,9 +72,10 @@ void putValue(const OptionParams& o, ParamScreen& s, int at, int item) {
 
 // After a change of the encryption device or the DTMF receiver: the
 // encryption type and the ACC keys follow what is fitted.
-void alignEncryption(const OptionParams& o) {
-    if (o.encryptionDevice == 1 || o.dtmfReceiver == 0) misc.encType = 0;
-    if (o.encryptionDevice == 0 && misc.encType == 0) front.removeAcc();
+void alignEncryption(Workspace& ws) {
+    const OptionParams& o = ws.option;
+    if (o.encryptionDevice == 1 || o.dtmfReceiver == 0) ws.misc.encType = 0;
+    if (o.encryptionDevice == 0 && ws.misc.encType == 0) ws.front.removeAcc();
 }
 
 // The Sub CPU setting cycles 0, 1, 2, 5; a value the list does not know
@@ -90,19 +89,21 @@ uint8_t nextSubCpu(unsigned v) {
 
 // A new Sub CPU: every paging code is reset (and every two-tone code off),
 // and only the trunking unit keeps the groups' priority channels.
-void subCpuChanged(OptionParams& o) {
-    cpuChange = 1;
-    for (auto& code : signalling.pageCode) {
+void subCpuChanged(Workspace& ws) {
+    OptionParams& o = ws.option;
+    ws.cpuChange = 1;
+    for (auto& code : ws.signalling.pageCode) {
         std::memcpy(code, "---", 4);
         if (o.subCpu == cpuTwoTone) code[0] = 0;
     }
     if (o.subCpu != cpuTrunk)
-        for (auto& pri : channels.groupPriority) pri = 0;
+        for (auto& pri : ws.channels.groupPriority) pri = 0;
     if (o.subCpu != cpuNone) o.dtmf16Keypad = 1;
 }
 
-void optionAction(OptionParams& o, int item) {
-    dataEdited = 1;
+void optionAction(Workspace& ws, int item) {
+    OptionParams& o = ws.option;
+    ws.dataEdited = 1;
     switch (item) {
     case 1: o.lcdDisplay = toggleValue(o.lcdDisplay); break;
     case 2: o.lightingOff = toggleValue(o.lightingOff); break;
@@ -120,37 +121,37 @@ void optionAction(OptionParams& o, int item) {
     }
     case 7:
         o.encryptionDevice = toggleValue(o.encryptionDevice);
-        alignEncryption(o);
-        if (o.encryptionDevice == 0) signalling.aniType = 0;
+        alignEncryption(ws);
+        if (o.encryptionDevice == 0) ws.signalling.aniType = 0;
         break;
     case 8: o.dtmf16Keypad = o.subCpu == cpuNone ? toggleValue(o.dtmf16Keypad) : 1; break;
     case 9:
         o.dtmfReceiver = toggleValue(o.dtmfReceiver);
-        alignEncryption(o);
+        alignEncryption(ws);
         break;
     case 10:
         o.subCpu = nextSubCpu(o.subCpu);
-        subCpuChanged(o);
-        optionScreen.genMenu(keypadItem);
+        subCpuChanged(ws);
+        putValue(o, optionMenu(), keypadItem, keypadItem);
         break;
     default: break;
     }
 }
 } // namespace
 
-void OptionScreen::genMenu(int item) { putValue(option, optionMenu(), item, item); }
+void OptionScreen::genMenu(int item) { putValue(ws.option, optionMenu(), item, item); }
 
-void OptionScreen::genMenu_d(int item) { putValue(option, optionMenuD(), item, fullItem(item)); }
+void OptionScreen::genMenu_d(int item) { putValue(ws.option, optionMenuD(), item, fullItem(item)); }
 
 int OptionScreen::edit() {
-    optionMenu().run({optionRow, optionCol, "Option", privilege == 1 ? &optionMakerItems : &optionDealerItems,
+    optionMenu().run({optionRow, optionCol, "Option", ws.privilege == 1 ? &optionMakerItems : &optionDealerItems,
                         optionHelp, false},
-                       [](int i) { optionAction(option, i); }, [this](int i) { genMenu(i); });
-    return cpuChange;
+                       [this](int i) { optionAction(ws, i); }, [this](int i) { genMenu(i); });
+    return ws.cpuChange;
 }
 
 int OptionScreen::edit_d() {
     optionMenuD().run({optionRow, optionCol, "Option", &optionDealerItems, optionHelp, false},
-                        [](int i) { optionAction(option, fullItem(i)); }, [this](int i) { genMenu_d(i); });
-    return cpuChange;
+                        [this](int i) { optionAction(ws, fullItem(i)); }, [this](int i) { genMenu_d(i); });
+    return ws.cpuChange;
 }

@@ -1,16 +1,14 @@
 #include "params/scan.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "core/channel.h"
 #include "channels/editor.h"
 #include "core/layout.h"
-#include "core/personality.h"
 #include "params/pscreen.h"
 #include "platform/video.h"
 #include "tui/feedback.h"
 
-ScanScreen scanScreen;
 
 // The "Scan Parameters" screen.
 
@@ -38,16 +36,16 @@ ParamScreen& scanMenu() {
 void ScanScreen::genMenu(int item) {
     ParamScreen& s = scanMenu();
     switch (item) {
-    case 1: s.setValue(1, "%s msecs", dwText(scan.dwTimer)); break;
-    case 2: s.setValue(2, "%s Secs", layout::nameOf(scan1Tab, scan.resume1, "?")); break;
-    case 3: s.setValue(3, "%s Secs", layout::nameOf(scan2Tab, scan.resume2, "?")); break;
-    case 4: s.setValue(4, "%s", disEnStr[scan.homeScan & 1]); break;
-    case 5: s.setValue(5, "%-3d (Group %-2d)", scan.homeChannel, scan.homeGroup); break;
-    case 6: s.setValue(6, "%s", disEnStr[scan.talkBack & 1]); break;
-    case 7: s.setValue(7, "%s", layout::nameOf(revertCh, scan.revert, "Unknown")); break;
-    case 8: s.setValue(8, "%s", disEnStr[scan.scanEdit & 1]); break;
-    case 9: s.setValue(9, "%s", disEnStr[scan.scanBeep & 1]); break;
-    case 10: s.setValue(10, "%s", disEnStr[scan.priBeep & 1]); break;
+    case 1: s.setValue(1, "%s msecs", dwText(ws.scan.dwTimer)); break;
+    case 2: s.setValue(2, "%s Secs", layout::nameOf(scan1Tab, ws.scan.resume1, "?")); break;
+    case 3: s.setValue(3, "%s Secs", layout::nameOf(scan2Tab, ws.scan.resume2, "?")); break;
+    case 4: s.setValue(4, "%s", disEnStr[ws.scan.homeScan & 1]); break;
+    case 5: s.setValue(5, "%-3d (Group %-2d)", ws.scan.homeChannel, ws.scan.homeGroup); break;
+    case 6: s.setValue(6, "%s", disEnStr[ws.scan.talkBack & 1]); break;
+    case 7: s.setValue(7, "%s", layout::nameOf(revertCh, ws.scan.revert, "Unknown")); break;
+    case 8: s.setValue(8, "%s", disEnStr[ws.scan.scanEdit & 1]); break;
+    case 9: s.setValue(9, "%s", disEnStr[ws.scan.scanBeep & 1]); break;
+    case 10: s.setValue(10, "%s", disEnStr[ws.scan.priBeep & 1]); break;
     default: break;
     }
 }
@@ -55,28 +53,28 @@ void ScanScreen::genMenu(int item) {
 void ScanScreen::edit() {
     // The group sizes may have changed since the home channel was set: show
     // the channel and group the radio will get.
-    scan.fitHome(channels);
+    ws.scan.fitHome(ws.channels);
     ParamScreen& s = scanMenu();
     auto act = [&](int item) {
-        dataEdited = 1;
+        ws.dataEdited = 1;
         switch (item) {
-        case 1: scan.dwTimer = stepValue(scan.dwTimer, 10); break;
-        case 2: scan.resume1 = stepValue(scan.resume1, 15); break;
-        case 3: scan.resume2 = stepValue(scan.resume2, 15); break;
-        case 4: scan.homeScan = toggleValue(scan.homeScan); break;
+        case 1: ws.scan.dwTimer = stepValue(ws.scan.dwTimer, 10); break;
+        case 2: ws.scan.resume1 = stepValue(ws.scan.resume1, 15); break;
+        case 3: ws.scan.resume2 = stepValue(ws.scan.resume2, 15); break;
+        case 4: ws.scan.homeScan = toggleValue(ws.scan.homeScan); break;
         case 5: {
-            int entry = scan.homeChannel;
+            int entry = ws.scan.homeChannel;
             platform::video().attr = (uint8_t)menu1_atr[4];
             Number_editor ed(3, 0);
             ed.edit(s.valueRow(scanRow, 5), s.valueColumn(scanCol), &entry, 0);
-            if (!scan.setHomeChannel(channels, entry)) chirp();
+            if (!ws.scan.setHomeChannel(ws.channels, entry)) chirp();
             break;
         }
-        case 6: scan.talkBack = toggleValue(scan.talkBack); break;
-        case 7: scan.revert = stepValue(scan.revert, 3); break;
-        case 8: scan.scanEdit = toggleValue(scan.scanEdit); break;
-        case 9: scan.scanBeep = toggleValue(scan.scanBeep); break;
-        case 10: scan.priBeep = toggleValue(scan.priBeep); break;
+        case 6: ws.scan.talkBack = toggleValue(ws.scan.talkBack); break;
+        case 7: ws.scan.revert = stepValue(ws.scan.revert, 3); break;
+        case 8: ws.scan.scanEdit = toggleValue(ws.scan.scanEdit); break;
+        case 9: ws.scan.scanBeep = toggleValue(ws.scan.scanBeep); break;
+        case 10: ws.scan.priBeep = toggleValue(ws.scan.priBeep); break;
         default: break;
         }
     };

@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 
+#include <atomic>
 #include <poll.h>
 #include <time.h>
 
@@ -49,5 +50,12 @@ long localTimeOfDay() {
     localtime_r(&ts.tv_sec, &local);
     return ((local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec) * 100 + ts.tv_nsec / 10000000;
 }
+
+namespace {
+std::atomic<int> loopsPerMs{0};
+}
+
+int delayLoopsPerMs() { return loopsPerMs.load(std::memory_order_relaxed); }
+void setDelayLoopsPerMs(int loops) { loopsPerMs.store(loops, std::memory_order_relaxed); }
 
 } // namespace platform

@@ -18,4 +18,10 @@ void waitReadable(int fd, int ms);
 // Local time of day in hundredths of a second since midnight.
 long localTimeOfDay();
 
+// The busy-delay loop's calibration: turns of the loop per millisecond on
+// this machine (0 until it was measured). It belongs to the machine, not to
+// a personality: every radio the program talks to shares it.
+int delayLoopsPerMs();
+void setDelayLoopsPerMs(int loops);
+
 } // namespace platform

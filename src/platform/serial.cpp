@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <sys/sysmacros.h>
@@ -93,6 +94,10 @@ bool hangupErrno(int err) { return err == EIO || err == ENODEV || err == ENXIO |
 
 } // namespace
 
+SerialPort::SerialPort() : saved_(std::make_unique<termios>()) {}
+
+SerialPort::~SerialPort() { close(); }
+
 int SerialPort::open(const std::string& path) {
     close();
     path_ = path;
@@ -118,7 +123,7 @@ int SerialPort::open(const std::string& path) {
         ::close(fd);
         return 0;
     }
-    if (::tcgetattr(fd, &saved_) != 0) {
+    if (::tcgetattr(fd, saved_.get()) != 0) {
         problem_ = std::strerror(errno);
         ::close(fd);
         return 0;
@@ -137,9 +142,9 @@ int SerialPort::open(const std::string& path) {
     }
     // From here on, whatever ends the program gives the device back.
     signals::install();
-    registered_ = signals::addPort(fd, saved_, lowLatencySet_);
+    registered_ = signals::addPort(fd, *saved_, lowLatencySet_);
 
-    termios t = saved_;
+    termios t = *saved_;
     ::cfmakeraw(&t);
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CRTSCTS | HUPCL);
     t.c_cflag |= CS8 | CSTOPB | CREAD | CLOCAL;
@@ -170,7 +175,7 @@ int SerialPort::open(const std::string& path) {
 void SerialPort::close() {
     if (fd_ < 0) return;
     if (!lost_) {
-        ::tcsetattr(fd_, TCSANOW, &saved_);
+        ::tcsetattr(fd_, TCSANOW, saved_.get());
         serial_struct ss{};
         if (lowLatencySet_ && ::ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
             ss.flags &= ~ASYNC_LOW_LATENCY;

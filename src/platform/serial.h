@@ -8,8 +8,12 @@
 // is open (the port is on the signals' restore list from open to close).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <termios.h>
+
+// The device's settings stay inside the platform: the port's users do not
+// see <termios.h>.
+struct termios;
 
 namespace platform {
 
@@ -23,8 +27,8 @@ public:
         ERR_TIMEOUT = 0x80,   // also given once the device has gone away
     };
 
-    SerialPort() = default;
-    ~SerialPort() { close(); }
+    SerialPort();
+    ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
@@ -63,7 +67,7 @@ private:
     bool exclusive_ = false;
     bool lowLatencySet_ = false;   // to be cleared again on close
     bool registered_ = false;      // on the signals' restore list
-    termios saved_{};
+    std::unique_ptr<termios> saved_;   // the settings the device had
     std::string path_, problem_;
 
     // Decoded bytes not yet taken; the device's marking of errors

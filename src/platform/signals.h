@@ -40,7 +40,8 @@
 // gone reports it too (hangUp).
 #pragma once
 #include <cstddef>
-#include <termios.h>
+
+struct termios;   // <termios.h>, for the platform's own callers
 
 namespace platform::signals {
 

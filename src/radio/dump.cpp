@@ -2,7 +2,7 @@
 
 #include "tui/colours.h"
 #include "platform/keytable.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "tui/box.h"
 #include "tui/eq.h"
 
@@ -13,7 +13,7 @@ constexpr int ImageSize = (int)imageSize;
 zBox* dumpBox = nullptr;   // the view's box while dumpData runs
 } // namespace
 
-int showDumpPage(int page) {
+int showDumpPage(const Workspace& ws, int page) {
     if (!dumpBox) return -1;
     zBox& box = *dumpBox;
     box.rowcol(0, 0);
@@ -27,7 +27,7 @@ int showDumpPage(int page) {
         }
         if (off % 32 == 0) box.printf("$%4.4x: ", off);
         else if (off % 16 == 0) box.printf("       ");
-        box.printf("%2x ", eepromData[off]);
+        box.printf("%2x ", ws.image[off]);
     }
     for (;;) {
         zEvent ev = zEQ.get(ALL_EVENTS, 1);
@@ -44,7 +44,7 @@ int showDumpPage(int page) {
     }
 }
 
-void dumpData() {
+void dumpData(const Workspace& ws) {
     zBox box(2, 10, 19, 57, menu3_atr, 1);
     dumpBox = &box;
     int page = 0;
@@ -52,7 +52,7 @@ void dumpData() {
         char title[40];
         std::snprintf(title, sizeof title, "Address $%4.4x - $%4.4x", 32 * page, 32 * page + 255);
         box.title(title);
-        int answer = showDumpPage(page);
+        int answer = showDumpPage(ws, page);
         if (answer == -1) break;
         if (answer == 1) page = page <= 8 ? 0 : page - 8;
         else page += 8;

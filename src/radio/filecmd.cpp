@@ -1,7 +1,7 @@
 #include "radio/filecmd.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/channel.h"
 #include "core/rescue.h"
 #include "platform/dir.h"
@@ -9,7 +9,6 @@
 #include "platform/video.h"
 #include "radio/files.h"
 #include "tui/feedback.h"
-#include "core/personality.h"
 #include "tui/eq.h"
 #include "tui/fselect.h"
 #include "tui/notice.h"
@@ -25,14 +24,14 @@ char loadMask[13] = "*.zr5";
 // the dialog left current.
 // The data file loaded keeps its place by its full path when the dialog
 // leaves another directory current (for the rescue file and the report).
-bool chooseFile(const char* attrs, int mustExist, char* mask, std::string& name) {
+bool chooseFile(Workspace& ws, const char* attrs, int mustExist, char* mask, std::string& name) {
     int ok;
     std::string before = platform::currentDir();
     {
         FileSelect fs(5, 10, attrs, warning_atr, mustExist, mask, 0x10);
         ok = fs.select(name);
     }
-    if (platform::currentDir() != before) currFile = dataFileFrom(currFile, before);
+    if (platform::currentDir() != before) ws.currFile = dataFileFrom(ws.currFile, before);
     platform::video().setCursor(25, 0);
     return ok == 1;
 }
@@ -43,9 +42,9 @@ void notice(const char* text) {
 }
 } // namespace
 
-void discSave() {
+void discSave(Workspace& ws) {
     std::string name;
-    if (!chooseFile(save_atr, 0, saveMask, name)) return;
+    if (!chooseFile(ws, save_atr, 0, saveMask, name)) return;
     // DOS names: an existing file of another case is the same file.
     std::string target = platform::findFile(name);
     if (platform::nameExists(target)) {
@@ -55,29 +54,29 @@ void discSave() {
         zDecision d(8, 20, question.c_str(), warning_atr, 0);
         if (!d.choice()) return;
     }
-    WriteResult written = discWrite(target.c_str());
+    WriteResult written = discWrite(ws, target.c_str());
     if (written != WriteResult::Written) {
         notice(written == WriteResult::NotOpened ? "Problem opening file" : "Problem writing to file");
         return;
     }
-    currFile = name;
-    dataEdited = 0;
+    ws.currFile = name;
+    ws.dataEdited = 0;
     zNotice ok(10, 25, warning_atr, "Saved OK", 0);
     zEQ.set_timer(18);
     wait();
     zEQ.flush(TIMER_EVENT);   // a key ended it: no late time-out for the next screen
 }
 
-int discLoad() {
+int discLoad(Workspace& ws, ChannelsScreen& list) {
     std::string name;
-    if (!chooseFile(retrieve_atr, 1, loadMask, name)) return cpuChange;
-    if (discRead(name) != DataFileResult::Read) return cpuChange;
-    extractImage();
-    if (cpuChange == 0) {
-        channelsScreen.initGroup();
-        channelsScreen.drawMainPage();
-        channelsScreen.title();
+    if (!chooseFile(ws, retrieve_atr, 1, loadMask, name)) return ws.cpuChange;
+    if (discRead(ws, name) != DataFileResult::Read) return ws.cpuChange;
+    list.extractImage();
+    if (ws.cpuChange == 0) {
+        list.initGroup();
+        list.drawMainPage();
+        list.title();
     }
-    currFile = name;
-    return cpuChange;
+    ws.currFile = name;
+    return ws.cpuChange;
 }

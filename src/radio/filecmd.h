@@ -2,7 +2,10 @@
 // questions and the messages around reading and writing a data file.
 #pragma once
 
-void discSave();
+class ChannelsScreen;
+struct Workspace;
+
+void discSave(Workspace& ws);
 // Returns cpuChange: non-zero when the loaded image brought another sub
 // CPU setting, so the main screen must be rebuilt.
-int discLoad();
+int discLoad(Workspace& ws, ChannelsScreen& list);

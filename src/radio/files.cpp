@@ -1,7 +1,7 @@
 #include "radio/files.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "platform/cp437.h"
 #include "tui/notice.h"
 
@@ -14,10 +14,10 @@ void notice(const char* text) {
 
 } // namespace
 
-DataFileResult discRead(const char* name) {
-    DataFileResult r = readDataFile(name, personality());
+DataFileResult discRead(Workspace& ws, const char* name) {
+    DataFileResult r = readDataFile(name, ws);
     switch (r) {
-    case DataFileResult::Read: dataEdited = 0; break;
+    case DataFileResult::Read: ws.dataEdited = 0; break;
     case DataFileResult::NotOpened: {
         // The name as the screen can show it, short enough for the box.
         std::string text = "Problem opening file\n    " + platform::utf8ShortCells(name, 52) + "\n\n   Press any key";
@@ -29,4 +29,4 @@ DataFileResult discRead(const char* name) {
     return r;
 }
 
-WriteResult discWrite(const char* name) { return writeDataFile(name, personality()); }
+WriteResult discWrite(Workspace& ws, const char* name) { return writeDataFile(name, ws); }

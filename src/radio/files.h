@@ -1,6 +1,7 @@
 // Reading and writing data files from the screens.
 #pragma once
 #include "core/datafile.h"
+#include "core/workspace.h"
 
 #include <string>
 
@@ -8,9 +9,9 @@
 // readDataFile), showing its own notice when the file cannot be opened or
 // is too short. Once read, the personality no longer differs from the last
 // load (`dataEdited`); on failure that stays as it was.
-DataFileResult discRead(const char* name);
-inline DataFileResult discRead(const std::string& name) { return discRead(name.c_str()); }
+DataFileResult discRead(Workspace& ws, const char* name);
+inline DataFileResult discRead(Workspace& ws, const std::string& name) { return discRead(ws, name.c_str()); }
 
 // Formats every block into the image and writes the file (see
 // writeDataFile); the caller shows what a failure means.
-WriteResult discWrite(const char* name);
+WriteResult discWrite(Workspace& ws, const char* name);

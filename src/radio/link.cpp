@@ -1,12 +1,11 @@
 #include "radio/link.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/channel.h"
 #include "core/hardware.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "core/personality.h"
 #include "tui/box.h"
 #include "tui/eq.h"
 #include "tui/notice.h"
@@ -40,9 +39,9 @@ core::LinkClock* testClock = nullptr;
 class PortHold {
 public:
     // nullptr when the port could not be opened (problem() says why).
-    core::LinkLine* open() {
+    core::LinkLine* open(unsigned short port) {
         if (testLine) return testLine;
-        if (serialLine.open(comPort) == core::LineOpen::Opened) return &serialLine;
+        if (serialLine.open(port) == core::LineOpen::Opened) return &serialLine;
         return nullptr;
     }
     void close() { serialLine.close(); }
@@ -132,13 +131,13 @@ public:
 
     // The ending of a failed transfer: the chirp, the message, and the box
     // stays until the user answers it. A cancel closes the box at once.
-    void showEnd(core::TransferEnd end, unsigned errBits) {
+    void showEnd(core::TransferEnd end, unsigned errBits, unsigned short port) {
         if (end == core::TransferEnd::Done || end == core::TransferEnd::Cancelled) return;
         int col = 10;
         if (end == core::TransferEnd::LeadCut) col = 6;
         else if (end == core::TransferEnd::CommError || end == core::TransferEnd::NoResponse) col = 5;
         chirp();
-        const std::string msg = core::endText(end, comPort, errBits);
+        const std::string msg = core::endText(end, port, errBits);
         int row = 3;
         for (size_t p = 0; p <= msg.size(); ++row) {
             size_t e = msg.find('\n', p);
@@ -171,10 +170,10 @@ void portNotice() {
 }
 
 // The personality takes the radio's image.
-void takeImage(const unsigned char* image) {
-    std::memcpy(eepromData, image, imageSize);
-    dataEdited = 0;
-    extractImage();
+void takeImage(Workspace& ws, ChannelsScreen& list, const unsigned char* image) {
+    std::memcpy(ws.image, image, imageSize);
+    ws.dataEdited = 0;
+    list.extractImage();
 }
 
 } // namespace
@@ -182,14 +181,14 @@ void takeImage(const unsigned char* image) {
 void useLine(core::LinkLine* l) { testLine = l; }
 void useClock(core::LinkClock* c) { testClock = c; }
 
-UploadResult upload() {
+UploadResult upload(Workspace& ws, ChannelsScreen& list) {
     PortHold hold;
-    core::LinkLine* line = hold.open();
+    core::LinkLine* line = hold.open(ws.comPort);
     if (!line) {
         portNotice();
         return UploadResult::NotRead;
     }
-    ScreenClock machineClock(count_1ms);
+    ScreenClock machineClock(platform::delayLoopsPerMs());
     core::LinkClock& clock = testClock ? *testClock : machineClock;
     unsigned char rx[imageSize];
     int yes = 1;
@@ -200,7 +199,7 @@ UploadResult upload() {
         core::Link link(*line, clock, watch);
         core::TransferEnd end = core::upload(link, rx);
         if (end != core::TransferEnd::Done) {
-            watch.showEnd(end, link.errorBits());
+            watch.showEnd(end, link.errorBits(), ws.comPort);
             return UploadResult::NotRead;
         }
         hold.close();
@@ -208,41 +207,41 @@ UploadResult upload() {
         zEQ.set_timer(36);
         wait();
         zEQ.flush(TIMER_EVENT);
-        if (dataEdited) {
+        if (ws.dataEdited) {
             zDecision ask(10, 25, "Overwrite original data", warning_atr, 0);
             yes = ask.choice();
         }
     }
     if (!yes) return UploadResult::Declined;
-    takeImage(rx);
-    currFile = "            ";
-    if (cpuChange == 0) {
-        channelsScreen.initGroup();
-        channelsScreen.title();
-        channelsScreen.drawMainPage();
+    takeImage(ws, list, rx);
+    ws.currFile = "            ";
+    if (ws.cpuChange == 0) {
+        list.initGroup();
+        list.title();
+        list.drawMainPage();
     }
     zNotice done(8, 20, warning_atr, "Upload is completed", 0);
     done.wait();
     return UploadResult::Taken;
 }
 
-void download() {
+void download(Workspace& ws) {
     PortHold hold;
-    core::LinkLine* line = hold.open();
+    core::LinkLine* line = hold.open(ws.comPort);
     if (!line) {
         portNotice();
         return;
     }
-    ScreenClock machineClock(count_1ms);
+    ScreenClock machineClock(platform::delayLoopsPerMs());
     core::LinkClock& clock = testClock ? *testClock : machineClock;
     zBox box(6, 20, 10, 40, download_atr, 1);
     text(box, 1, 3, "D O W N L O A D   F U N C T I O N", false);
-    personality().formatImage();
+    ws.formatImage();
     TransferBox watch(box, false);
     core::Link link(*line, clock, watch);
-    core::TransferEnd end = core::download(link, eepromData, privilege == 1,
-                                           hardware.band != 0 ? core::Band::UHF : core::Band::VHF);
-    if (end != core::TransferEnd::Done) return watch.showEnd(end, link.errorBits());
+    core::TransferEnd end = core::download(link, ws.image, ws.privilege == 1,
+                                           ws.hardware.band != 0 ? core::Band::UHF : core::Band::VHF);
+    if (end != core::TransferEnd::Done) return watch.showEnd(end, link.errorBits(), ws.comPort);
     hold.close();
     cell(box, 5, 21, 0x02);
     zEQ.set_timer(54);

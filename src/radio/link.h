@@ -5,7 +5,10 @@
 // ending, and hands an accepted image to the personality.
 #pragma once
 #include "core/transfer.h"
+#include "core/workspace.h"
 #include "tui/feedback.h"
+
+class ChannelsScreen;
 
 // Tests and tools put their own line and clock in; nullptr gives back the
 // serial device of comPort and the machine's clock.
@@ -21,6 +24,6 @@ enum class UploadResult {
 
 // Reads the radio's image and, once accepted, takes it as the personality
 // (asking first when the data being edited has changes).
-UploadResult upload();
+UploadResult upload(Workspace& ws, ChannelsScreen& list);
 // Writes the personality being edited into the radio.
-void download();
+void download(Workspace& ws);

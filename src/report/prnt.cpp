@@ -4,7 +4,7 @@
 
 #include "tui/colours.h"
 #include "tui/criterr.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "core/report.h"
 #include "platform/backend.h"
 #include "platform/printer.h"
@@ -30,9 +30,9 @@ private:
 
 } // namespace
 
-void printReport(Printer& out) {
+void printReport(const Workspace& ws, Printer& out) {
     PrinterSink sink(out);
-    writeReport(sink, personality(), currFile);
+    writeReport(sink, ws, ws.currFile);
 }
 
 namespace {
@@ -68,7 +68,7 @@ void problem(const std::string& text) {
 
 } // namespace
 
-void printOut() {
+void printOut(const Workspace& ws) {
     {
         zDecision ask(8, 30, "Set up printer", warning_atr, 0);
         if (!ask.choice()) return;
@@ -78,7 +78,7 @@ void printOut() {
     platform::backend().present();
 
     Printer out;
-    int opened = out.open(lpt);
+    int opened = out.open(ws.lpt);
     if (crit_err_flag || opened == 0) {
         // The device error was cancelled: the print is abandoned quietly.
         crit_err_flag = 0;
@@ -86,12 +86,12 @@ void printOut() {
     }
     if (opened < 0) {
         notice.reset();
-        problem("LPT" + std::to_string(lpt + 1) + ": " + out.error());
+        problem("LPT" + std::to_string(ws.lpt + 1) + ": " + out.error());
         return;
     }
-    printReport(out);
+    printReport(ws, out);
     int delivered = out.close();
     notice.reset();
     if (out.cancelled()) crit_err_flag = 0;
-    else if (!delivered) problem("LPT" + std::to_string(lpt + 1) + ": " + out.error());
+    else if (!delivered) problem("LPT" + std::to_string(ws.lpt + 1) + ": " + out.error());
 }

@@ -1,9 +1,8 @@
 #include "signal/signal.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/editor.h"
-#include "core/personality.h"
 #include "help/help.h"
 #include "core/misc.h"
 #include "core/option.h"
@@ -15,9 +14,6 @@
 #include <cstring>
 #include <functional>
 
-SignalScreen signalScreen;
-
-bool twoToneMode() { return twoToneMode(option); }
 
 // The ANI, DTMF and paging code screens.
 
@@ -120,46 +116,46 @@ bool isEmptyPage(const unsigned char* code) { return code[0] == '-'; }
 
 void SignalScreen::genAniMenu(int item) {
     ParamScreen& s = aniScreen();
-    if (item >= 2 && signalling.aniType == 1) { // Option ANI: its settings are not ours
+    if (item >= 2 && ws.signalling.aniType == 1) { // Option ANI: its settings are not ours
         s.setValue(item, "%15s", "");
         return;
     }
     switch (item) {
-    case 1: s.setValue(1, "%s", aniTypeStr[signalling.aniType & 1]); break;
-    case 2: s.setValue(2, "%s", aniTxStr[signalling.aniTx & 1]); break;
-    case 3: s.setValue(3, "%s", aniDelayStr[signalling.aniDelay & 3]); break;
-    case 4: s.setValue(4, "%s", aniSpeedStr[signalling.aniSpeed & 3]); break;
-    case 5: s.setValue(5, "%-15s", signalling.aniCode); break;
-    case 6: s.setValue(6, "%-15s", signalling.emergencyCode); break;
+    case 1: s.setValue(1, "%s", aniTypeStr[ws.signalling.aniType & 1]); break;
+    case 2: s.setValue(2, "%s", aniTxStr[ws.signalling.aniTx & 1]); break;
+    case 3: s.setValue(3, "%s", aniDelayStr[ws.signalling.aniDelay & 3]); break;
+    case 4: s.setValue(4, "%s", aniSpeedStr[ws.signalling.aniSpeed & 3]); break;
+    case 5: s.setValue(5, "%-15s", ws.signalling.aniCode); break;
+    case 6: s.setValue(6, "%-15s", ws.signalling.emergencyCode); break;
     default: break;
     }
 }
 
 void SignalScreen::editAni() {
     // Option ANI and an encryption device exclude each other.
-    if (option.encryptionDevice != 0) {
+    if (ws.option.encryptionDevice != 0) {
         aniMask.set(0);
     } else {
-        signalling.aniType = 0;
+        ws.signalling.aniType = 0;
         aniMask.reset(0);
         setItems(aniMask, aniDtmfItems, true);
     }
-    if (signalling.aniType == 1) setItems(aniMask, aniDtmfItems, false);
+    if (ws.signalling.aniType == 1) setItems(aniMask, aniDtmfItems, false);
 
     ParamScreen& s = aniScreen();
     auto act = [&](int item) {
-        dataEdited = 1;
+        ws.dataEdited = 1;
         switch (item) {
         case 1:
-            signalling.aniType = toggleValue(signalling.aniType);
-            setItems(aniMask, aniDtmfItems, signalling.aniType == 0);
+            ws.signalling.aniType = toggleValue(ws.signalling.aniType);
+            setItems(aniMask, aniDtmfItems, ws.signalling.aniType == 0);
             for (int i = 2; i <= 6; ++i) genAniMenu(i);
             break;
-        case 2: signalling.aniTx = toggleValue(signalling.aniTx); break;
-        case 3: signalling.aniDelay = stepValue(signalling.aniDelay, 3); break;
-        case 4: signalling.aniSpeed = stepValue(signalling.aniSpeed, 3); break;
-        case 5: editCode(s, 5, signalling.aniCode, codeLen); break;
-        case 6: editCode(s, 6, signalling.emergencyCode, codeLen); break;
+        case 2: ws.signalling.aniTx = toggleValue(ws.signalling.aniTx); break;
+        case 3: ws.signalling.aniDelay = stepValue(ws.signalling.aniDelay, 3); break;
+        case 4: ws.signalling.aniSpeed = stepValue(ws.signalling.aniSpeed, 3); break;
+        case 5: editCode(s, 5, ws.signalling.aniCode, codeLen); break;
+        case 6: editCode(s, 6, ws.signalling.emergencyCode, codeLen); break;
         default: break;
         }
     };
@@ -169,38 +165,38 @@ void SignalScreen::editAni() {
 void SignalScreen::genDtmfMenu(int item) {
     ParamScreen& s = dtmfScreen();
     switch (item) {
-    case 1: s.setValue(1, "%s", signalling.pauseCode); break;
+    case 1: s.setValue(1, "%s", ws.signalling.pauseCode); break;
     case 2:
-        if (signalling.pauseTime == 0)
+        if (ws.signalling.pauseTime == 0)
             s.setValue(2, "0.5 sec");
         else
-            s.setValue(2, "%d sec  ", signalling.pauseTime & 7);
+            s.setValue(2, "%d sec  ", ws.signalling.pauseTime & 7);
         break;
-    case 3: s.setValue(3, "%s", dtmfSpeedStr[signalling.dtmfSpeed & 1]); break;
-    case 4: s.setValue(4, "%s", disEnStr[signalling.dtmfMonitor & 1]); break;
-    case 5: s.setValue(5, "%s", offOnStr[signalling.answerBack & 1]); break;
-    case 6: s.setValue(6, "%s", dtmfCallStr[signalling.callTimes & 3]); break;
-    case 7: s.setValue(7, "%s", disEnStr[signalling.dtmfKeypad & 1]); break;
+    case 3: s.setValue(3, "%s", dtmfSpeedStr[ws.signalling.dtmfSpeed & 1]); break;
+    case 4: s.setValue(4, "%s", disEnStr[ws.signalling.dtmfMonitor & 1]); break;
+    case 5: s.setValue(5, "%s", offOnStr[ws.signalling.answerBack & 1]); break;
+    case 6: s.setValue(6, "%s", dtmfCallStr[ws.signalling.callTimes & 3]); break;
+    case 7: s.setValue(7, "%s", disEnStr[ws.signalling.dtmfKeypad & 1]); break;
     default: break;
     }
 }
 
 void SignalScreen::editDtmf() {
-    zBitVec16& mask = twoToneMode() ? dtmfToneMask : dtmfMask;
+    zBitVec16& mask = twoToneMode(ws.option) ? dtmfToneMask : dtmfMask;
     ParamScreen& s = dtmfScreen();
     auto act = [&](int item) {
-        dataEdited = 1;
+        ws.dataEdited = 1;
         switch (item) {
         case 1:
-            editCode(s, 1, signalling.pauseCode, 1);
-            setItems(mask, 1u << (pauseTimeItem - 1), signalling.pauseCode[0] != '-');
+            editCode(s, 1, ws.signalling.pauseCode, 1);
+            setItems(mask, 1u << (pauseTimeItem - 1), ws.signalling.pauseCode[0] != '-');
             break;
-        case 2: signalling.pauseTime = stepValue(signalling.pauseTime, 7); break;
-        case 3: signalling.dtmfSpeed = toggleValue(signalling.dtmfSpeed); break;
-        case 4: signalling.dtmfMonitor = toggleValue(signalling.dtmfMonitor); break;
-        case 5: signalling.answerBack = toggleValue(signalling.answerBack); break;
-        case 6: signalling.callTimes = stepValue(signalling.callTimes, 3); break;
-        case 7: signalling.dtmfKeypad = toggleValue(signalling.dtmfKeypad); break;
+        case 2: ws.signalling.pauseTime = stepValue(ws.signalling.pauseTime, 7); break;
+        case 3: ws.signalling.dtmfSpeed = toggleValue(ws.signalling.dtmfSpeed); break;
+        case 4: ws.signalling.dtmfMonitor = toggleValue(ws.signalling.dtmfMonitor); break;
+        case 5: ws.signalling.answerBack = toggleValue(ws.signalling.answerBack); break;
+        case 6: ws.signalling.callTimes = stepValue(ws.signalling.callTimes, 3); break;
+        case 7: ws.signalling.dtmfKeypad = toggleValue(ws.signalling.dtmfKeypad); break;
         default: break;
         }
     };
@@ -208,7 +204,7 @@ void SignalScreen::editDtmf() {
 }
 
 void SignalScreen::genDtmfcMenu(int item) {
-    if (item >= 1 && item <= dtmfCodes) dtmfCodeScreen().setValue(item, "%s", signalling.dtmfCode[item - 1]);
+    if (item >= 1 && item <= dtmfCodes) dtmfCodeScreen().setValue(item, "%s", ws.signalling.dtmfCode[item - 1]);
 }
 
 void SignalScreen::editDtmfC() {
@@ -216,23 +212,23 @@ void SignalScreen::editDtmfC() {
     for (int i = 1; i <= dtmfCodes; ++i) genDtmfcMenu(i);
     runCodeMenu(s, "DTMF Code", 220, [&](int r) {
         if (r > dtmfCodes) return; // Space chooses nothing here
-        editCode(s, r, signalling.dtmfCode[r - 1], codeLen);
-        dataEdited = 1;
+        editCode(s, r, ws.signalling.dtmfCode[r - 1], codeLen);
+        ws.dataEdited = 1;
         genDtmfcMenu(r);
     });
 }
 
 void SignalScreen::genPageMenu(int item) {
     if (item < 1 || item > pageSlots) return;
-    unsigned char* code = signalling.pageCode[item - 1];
+    unsigned char* code = ws.signalling.pageCode[item - 1];
     // A slot that holds no DTMF paging code (a two-tone code left from the
     // other Sub CPU, or a code of fewer than three digits) is stored as
     // none, and shown so.
     if (!isPageCode(code)) {
         std::memcpy(code, "---", 4);
-        signalling.pageDecode[item - 1] = 0;
+        ws.signalling.pageDecode[item - 1] = 0;
     }
-    pageScreen().setValue(item, "%s %s", reinterpret_cast<const char*>(code), signalling.pageDecode[item - 1] ? "DEC" : "   ");
+    pageScreen().setValue(item, "%s %s", reinterpret_cast<const char*>(code), ws.signalling.pageDecode[item - 1] ? "DEC" : "   ");
 }
 
 void SignalScreen::editPage() {
@@ -241,25 +237,25 @@ void SignalScreen::editPage() {
     runCodeMenu(s, "Paging Code", 230, [&](int r) {
         if (r > 20) { // Space: the "DEC" flag of a code that is set
             int i = r - 20 - 1;
-            if (i >= pageSlots || isEmptyPage(signalling.pageCode[i])) return;
-            signalling.pageDecode[i] = toggleValue(signalling.pageDecode[i]);
-            dataEdited = 1;
+            if (i >= pageSlots || isEmptyPage(ws.signalling.pageCode[i])) return;
+            ws.signalling.pageDecode[i] = toggleValue(ws.signalling.pageDecode[i]);
+            ws.dataEdited = 1;
             genPageMenu(i + 1);
             return;
         }
         int i = r - 1;
-        char* code = reinterpret_cast<char*>(signalling.pageCode[i]);
+        char* code = reinterpret_cast<char*>(ws.signalling.pageCode[i]);
         char before[4];
         std::memcpy(before, code, 4);
         editCode(s, r, code, 3);
         // The radio takes three digits or none: a shorter code is refused
         // and the one before it stays.
-        if (!isEmptyPage(signalling.pageCode[i]) && !isPageCode(signalling.pageCode[i])) {
+        if (!isEmptyPage(ws.signalling.pageCode[i]) && !isPageCode(ws.signalling.pageCode[i])) {
             chirp();
             std::memcpy(code, before, 4);
         }
-        if (isEmptyPage(signalling.pageCode[i])) signalling.pageDecode[i] = 0;
-        dataEdited = 1;
+        if (isEmptyPage(ws.signalling.pageCode[i])) ws.signalling.pageDecode[i] = 0;
+        ws.dataEdited = 1;
         genPageMenu(r);
     });
 }

@@ -3,12 +3,14 @@
 // (tone.cpp).
 #pragma once
 #include "core/signal.h"
+#include "core/workspace.h"
 #include "tui/bitvec.h"
 
 class zScreenArea;
 
 class SignalScreen {
 public:
+    explicit SignalScreen(Workspace& ws) : ws(ws) {}
     zScreenArea* toneArea = nullptr; // the two-tone code screen's drawing area
 
     // The "ANI Setting", "DTMF Setting" and "DTMF Code" screens; each gen
@@ -41,6 +43,9 @@ public:
     int editTone11(unsigned char* tone, int group, int second);
     int editTone16(unsigned char* tone, int group, int second);
     int editTone56(unsigned char* tone, int group, int second);
+
+private:
+    Workspace& ws;
 };
 
 // The items the signalling screens let the user choose (bit i for item
@@ -53,6 +58,4 @@ extern zBitVec16 dtmfCodeMask; // "DTMF Code" and "Paging Code"
 
 // Whether the paging slots hold two-tone codes (the option block's Sub CPU
 // setting).
-bool twoToneMode();
 
-extern SignalScreen signalScreen;

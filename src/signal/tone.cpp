@@ -1,9 +1,8 @@
 #include "signal/tone.h"
 
 #include "tui/colours.h"
-#include "core/session.h"
+#include "core/workspace.h"
 #include "channels/editor.h"
-#include "core/personality.h"
 #include "help/help.h"
 #include "core/misc.h"
 #include "params/pscreen.h"
@@ -36,26 +35,26 @@ ParamScreen& twoToneScreen() {
 void SignalScreen::gen2toneMenu(int item) {
     ParamScreen& s = twoToneScreen();
     switch (item) {
-    case 1: s.setValue(1, "%s", offOnStr[signalling.autoReset & 1]); break;
-    case 2: s.setValue(2, "%s", groupCallText(signalling.groupCall)); break;
-    case 3: s.setValue(3, "%s", dtmfCallStr[signalling.callTimes & 3]); break;
-    case 4: s.setValue(4, "%s", type_str[signalling.toneFormat & 1]); break;
+    case 1: s.setValue(1, "%s", offOnStr[ws.signalling.autoReset & 1]); break;
+    case 2: s.setValue(2, "%s", groupCallText(ws.signalling.groupCall)); break;
+    case 3: s.setValue(3, "%s", dtmfCallStr[ws.signalling.callTimes & 3]); break;
+    case 4: s.setValue(4, "%s", type_str[ws.signalling.toneFormat & 1]); break;
     default: break;
     }
 }
 
 void SignalScreen::edit2tone() {
     auto act = [&](int item) {
-        dataEdited = 1;
+        ws.dataEdited = 1;
         switch (item) {
-        case 1: signalling.autoReset = toggleValue(signalling.autoReset); break;
-        case 2: signalling.groupCall = stepValue(signalling.groupCall, 2); break;
-        case 3: signalling.callTimes = stepValue(signalling.callTimes, 3); break;
+        case 1: ws.signalling.autoReset = toggleValue(ws.signalling.autoReset); break;
+        case 2: ws.signalling.groupCall = stepValue(ws.signalling.groupCall, 2); break;
+        case 3: ws.signalling.callTimes = stepValue(ws.signalling.callTimes, 3); break;
         case 4:
             // The codes of one form mean nothing in the other: all go off,
             // their tone values stay.
-            signalling.toneFormat = toggleValue(signalling.toneFormat);
-            for (auto& code : signalling.pageCode) code[0] = 0;
+            ws.signalling.toneFormat = toggleValue(ws.signalling.toneFormat);
+            for (auto& code : ws.signalling.pageCode) code[0] = 0;
             break;
         default: break;
         }
@@ -122,8 +121,7 @@ int editToneNumber(int row, unsigned char* tone, int second) {
     return 1;
 }
 
-int editTone(SignalScreen& s, int row, int second) {
-    unsigned char* code = signalling.pageCode[row];
+int editTone(SignalScreen& s, unsigned char* code, int row, int second) {
     unsigned group = code[0];
     unsigned char* tone = &code[second ? 2 : 1];
     if (group == toneGroupUser) return editToneNumber(row, tone, second);
@@ -147,11 +145,11 @@ int SignalScreen::editTone11(unsigned char* tone, int, int second) { return pick
 int SignalScreen::editTone16(unsigned char* tone, int, int second) { return pickTone(toneTab[11], tone, second, 0); }
 int SignalScreen::editTone56(unsigned char* tone, int, int second) { return pickTone(toneTab[12], tone, second, 12); }
 
-int SignalScreen::editFirst2tone(int row) { return editTone(*this, row, 0); }
-int SignalScreen::editSecond2tone(int row) { return editTone(*this, row, 1); }
+int SignalScreen::editFirst2tone(int row) { return editTone(*this, ws.signalling.pageCode[row], row, 0); }
+int SignalScreen::editSecond2tone(int row) { return editTone(*this, ws.signalling.pageCode[row], row, 1); }
 
 int SignalScreen::edit2toneGroup(int row) {
-    unsigned char* code = signalling.pageCode[row];
+    unsigned char* code = ws.signalling.pageCode[row];
     static const zMenuData groups = {toneGroups, toneGrp, nullptr, nullptr};
     int r;
     {
@@ -169,8 +167,8 @@ int SignalScreen::edit2toneGroup(int row) {
 void SignalScreen::dispOneItem(int row, int col, int high) {
     zScreenArea* a = toneArea;
     if (!a || row < 0 || row > lastRow || col < 0 || col > lastCol) return;
-    unsigned char* code = signalling.pageCode[row];
-    bool user = signalling.toneFormat == 1;
+    unsigned char* code = ws.signalling.pageCode[row];
+    bool user = ws.signalling.toneFormat == 1;
     if (col == 0) {
         // A character of a DTMF paging code left in the slot: off.
         if (code[0] > toneGroupUser) code[0] = code[1] = code[2] = 0;
@@ -217,20 +215,20 @@ void SignalScreen::edit2toneCd() {
     dispOneItem(row, col, 1);
 
     auto editCell = [&] {
-        unsigned char* code = signalling.pageCode[row];
-        bool user = signalling.toneFormat == 1;
+        unsigned char* code = ws.signalling.pageCode[row];
+        bool user = ws.signalling.toneFormat == 1;
         if (col == 0) {
             if (user)
                 code[0] = code[0] == 0 ? toneGroupUser : 0;
             else
                 edit2toneGroup(row);
-            dataEdited = 1;
+            ws.dataEdited = 1;
             dispOneItem(row, 1, 0);
             dispOneItem(row, 2, 0);
         } else {
             if (isOff(code)) return;
             col == 1 ? editFirst2tone(row) : editSecond2tone(row);
-            dataEdited = 1;
+            ws.dataEdited = 1;
         }
         dispOneItem(row, col, 1);
     };
@@ -256,7 +254,7 @@ void SignalScreen::edit2toneCd() {
             case platform::keys::Enter:
             case platform::keys::Space: editCell(); break;
             case platform::keys::F1:
-                help.display(signalling.toneFormat == 1 ? helpUser : col == 0 ? helpGroup : helpTone);
+                help.display(ws.signalling.toneFormat == 1 ? helpUser : col == 0 ? helpGroup : helpTone);
                 break;
             case platform::keys::Home:
             case platform::keys::CtrlLeft: newCol = 0; break;

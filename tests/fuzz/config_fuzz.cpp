@@ -7,10 +7,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Scratch here;
+    Workspace ws;
     fuzz::writeFile(configFileName, data, size);
-    readConfig();
-    fuzz::require(comPort <= 3);
-    fuzz::require(lpt == 0 || lpt == 1);
+    readConfig(ws);
+    fuzz::require(ws.comPort <= 3);
+    fuzz::require(ws.lpt == 0 || ws.lpt == 1);
     fuzz::require(vduType == 0 || vduType == 1);
     for (int s = 0; s < colourSets; ++s) fuzz::require(colourSet[s][5] == 0);
     struct stat st;

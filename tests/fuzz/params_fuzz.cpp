@@ -9,7 +9,7 @@
 #include "params/mkt.h"
 #include "params/option.h"
 #include "params/scan.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "signal/signal.h"
 #include "signal/tone.h"
 
@@ -23,35 +23,35 @@ volatile std::size_t sink;
 void use(const char* s) { sink = sink + std::strlen(s); }
 
 // Everything a screen or the report looks up for the current values.
-void showAll() {
-    use(dwText(scan.dwTimer));
-    use(scan1Tab[scan.resume1]);
-    use(scan2Tab[scan.resume2]);
-    use(revertCh[scan.revert]);
-    for (uint8_t k : front.keyCode) use(keyFnText(k));
-    for (uint8_t t : front.toggleFn) use(toggleText(t));
-    use(keyHoldStr[front.keyHold]);
-    use(rotswStr[front.rotary]);
-    use(pwrOnText(misc.powerOnCond));
-    use(lampModeStr[misc.lampMode]);
-    use(encTypeStr[misc.encType]);
-    use(totPen[misc.penaltyTimer]);
-    use(totRel[misc.releaseTimer]);
-    use(apoTab[misc.apoTime]);
-    use(rxSaveTab[misc.rxSave]);
-    use(micGainStr[misc.micGain]);
-    use(misc.powerOnTag);
-    use(mkt.serialNo);
-    use(mkt.swVersion);
-    use(cpuText(option.subCpu));
-    use(emergKeyHoldStr[emergen.emergKeyHold]);
-    use(aniDelayStr[signalling.aniDelay]);
-    use(aniSpeedStr[signalling.aniSpeed]);
-    use(dtmfCallStr[signalling.callTimes]);
-    use(groupCallText(signalling.groupCall));
-    bool user = signalling.toneFormat != 0;
+void showAll(const Personality& ws) {
+    use(dwText(ws.scan.dwTimer));
+    use(scan1Tab[ws.scan.resume1]);
+    use(scan2Tab[ws.scan.resume2]);
+    use(revertCh[ws.scan.revert]);
+    for (uint8_t k : ws.front.keyCode) use(keyFnText(k));
+    for (uint8_t t : ws.front.toggleFn) use(toggleText(t));
+    use(keyHoldStr[ws.front.keyHold]);
+    use(rotswStr[ws.front.rotary]);
+    use(pwrOnText(ws.misc.powerOnCond));
+    use(lampModeStr[ws.misc.lampMode]);
+    use(encTypeStr[ws.misc.encType]);
+    use(totPen[ws.misc.penaltyTimer]);
+    use(totRel[ws.misc.releaseTimer]);
+    use(apoTab[ws.misc.apoTime]);
+    use(rxSaveTab[ws.misc.rxSave]);
+    use(micGainStr[ws.misc.micGain]);
+    use(ws.misc.powerOnTag);
+    use(ws.mkt.serialNo);
+    use(ws.mkt.swVersion);
+    use(cpuText(ws.option.subCpu));
+    use(emergKeyHoldStr[ws.emergen.emergKeyHold]);
+    use(aniDelayStr[ws.signalling.aniDelay]);
+    use(aniSpeedStr[ws.signalling.aniSpeed]);
+    use(dtmfCallStr[ws.signalling.callTimes]);
+    use(groupCallText(ws.signalling.groupCall));
+    bool user = ws.signalling.toneFormat != 0;
     char buf[16];
-    for (const auto& p : signalling.pageCode) {
+    for (const auto& p : ws.signalling.pageCode) {
         use(toneGroupText(p[0], user));
         toneText(buf, sizeof buf, p[0], p[1], user);
         toneText(buf, sizeof buf, p[0], p[2], user);
@@ -59,20 +59,23 @@ void showAll() {
 }
 
 // One read of the image into the objects and one write back.
-void roundTrip(unsigned char* img) {
-    personality().extract(img);
-    showAll();
-    personality().format(img);
+void roundTrip(Personality& ws, unsigned char* img) {
+    ws.extract(img);
+    showAll(ws);
+    ws.format(img);
 }
 
 struct Objects {
-    ScanParams scan = ::scan;
-    FrontParams front = ::front;
-    MiscParams misc = ::misc;
-    MarketingParams mkt = ::mkt;
-    OptionParams option = ::option;
-    EmergenParams emergen = ::emergen;
-    SignalParams signalling = ::signalling;
+    explicit Objects(const Personality& p)
+        : scan(p.scan), front(p.front), misc(p.misc), mkt(p.mkt), option(p.option), emergen(p.emergen),
+          signalling(p.signalling) {}
+    ScanParams scan;
+    FrontParams front;
+    MiscParams misc;
+    MarketingParams mkt;
+    OptionParams option;
+    EmergenParams emergen;
+    SignalParams signalling;
     bool operator==(const Objects&) const = default;
 };
 
@@ -86,14 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::memset(img, 0, imageSize);
     std::memcpy(img, data, size < imageSize ? size : imageSize);
 
-    signalling = SignalParams(); // the two-tone form carries over between reads
-    roundTrip(img);
+    Workspace ws;
+    roundTrip(ws, img);
     std::memcpy(again, img, imageSize);
-    roundTrip(again);
+    roundTrip(ws, again);
     if (std::memcmp(img, again, imageSize) != 0) std::abort();
-    Objects second;
-    roundTrip(again);
-    if (!(Objects() == second)) std::abort();
-    cpuChange = 0;
+    Objects second(ws);
+    roundTrip(ws, again);
+    if (!(Objects(ws) == second)) std::abort();
     return 0;
 }

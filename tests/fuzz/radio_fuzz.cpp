@@ -8,7 +8,7 @@
 #include "fuzz_support.h"
 #include "params/hardware.h"
 #include "radio/link.h"
-#include "core/personality.h"
+#include "channels/channel.h"
 #include "testkit/simradio.h"
 #include "tui/eq.h"
 
@@ -78,25 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     SimClock clock(console);
     useLine(&line);
     useClock(&clock);
-    privilege = short((data[0] >> 2) & 1);
-    hardware.band = uint8_t((data[0] >> 1) & 1);
-    cpuChange = 0;
+    Workspace ws;
+    ChannelsScreen channelsScreen(ws);
+    ws.privilege = short((data[0] >> 2) & 1);
+    ws.hardware.band = uint8_t((data[0] >> 1) & 1);
 
     if (data[0] & 1) {
-        dataEdited = 0;
-        personality().format(eepromData);
-        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
-        download();
-        fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);
-        fuzz::require(dataEdited == 0);
+        ws.dataEdited = 0;
+        ws.format(ws.image);
+        std::vector<uint8_t> before(ws.image, ws.image + imageSize);
+        download(ws);
+        fuzz::require(std::memcmp(before.data(), ws.image, imageSize) == 0);
+        fuzz::require(ws.dataEdited == 0);
     } else {
         // Unsaved edits, and the overwrite declined: nothing may change.
-        dataEdited = 1;
-        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
-        UploadResult r = upload();
+        ws.dataEdited = 1;
+        std::vector<uint8_t> before(ws.image, ws.image + imageSize);
+        UploadResult r = upload(ws, channelsScreen);
         fuzz::require(r != UploadResult::Taken);
-        fuzz::require(std::memcmp(before.data(), eepromData, imageSize) == 0);
-        fuzz::require(dataEdited == 1);
+        fuzz::require(std::memcmp(before.data(), ws.image, imageSize) == 0);
+        fuzz::require(ws.dataEdited == 1);
     }
     useLine(nullptr);
     useClock(nullptr);
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     core::NullObserver nobody;
     core::Link link(again, clock, nobody);
     if (data[0] & 1) {
-        core::download(link, eepromData, privilege == 1, hardware.band ? core::Band::UHF : core::Band::VHF);
+        core::download(link, ws.image, ws.privilege == 1, ws.hardware.band ? core::Band::UHF : core::Band::VHF);
     } else {
         static unsigned char image[imageSize];
         std::memset(image, 0x5A, imageSize);

@@ -3,7 +3,7 @@
 // so that no value read from a radio or a file makes it look past a table.
 #include "fuzz_support.h"
 #include "platform/printer.h"
-#include "core/personality.h"
+#include "core/workspace.h"
 #include "report/prnt.h"
 
 #include <cstdint>
@@ -11,12 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::console();
-    std::memset(eepromData, 0, sizeof eepromData);
-    std::memcpy(eepromData, data, size < sizeof eepromData ? size : sizeof eepromData);
-    personality().extract(eepromData);
+    Workspace ws;
+    std::memcpy(ws.image, data, size < sizeof ws.image ? size : sizeof ws.image);
+    ws.extract(ws.image);
     platform::Printer out;
     fuzz::require(out.openDestination("/dev/null") == 1);
-    printReport(out);
+    printReport(ws, out);
     fuzz::require(out.close() == 1);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The group allocation and group tag screens, and the per-channel clock
 // shift and KARN lists, on the headless console.
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/qm57.h"
@@ -30,31 +31,23 @@ namespace {
 constexpr int listRow = 9, textCol = 30;
 const std::string tick = "\xFB";
 
-class ChanScreenTest : public TuiTest {
+class ChanScreenTest : public TuiTest, public FreshScreens {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
         setDefaultColours(0);
         useTestHelp();
-        for (int n = 1; n <= maxChans + 1; ++n) ch(n) = Channel();
-        for (int g = 0; g < maxGroups; ++g) {
-            channels.groupPriority[g] = 0;
-            channels.groupFlags[g] = 0;
-            std::snprintf(channels.groupTag[g], sizeof channels.groupTag[g], "GROUP-%02d", g + 1);
-        }
-        channelsScreen.init();
-        personality() = Personality{};
         groups({200});
         enableUpTo(200);
-        dataEdited = 0;
+        ws.dataEdited = 0;
     }
 
     void groups(std::initializer_list<int> sizes) {
         int g = 0, total = 0;
-        for (int s : sizes) total += channels.groupSize[g++] = (unsigned char)s;
-        for (; g < maxGroups; ++g) channels.groupSize[g] = 0;
-        totalChans = (unsigned short)total;
-        channels.chansLeft = (short)(maxChans - total);
+        for (int s : sizes) total += ws.channels.groupSize[g++] = (unsigned char)s;
+        for (; g < maxGroups; ++g) ws.channels.groupSize[g] = 0;
+        ws.channels.totalChans = (unsigned short)total;
+        ws.channels.chansLeft = (short)(maxChans - total);
         channelsScreen.currGroup = 0;
         channelsScreen.initGroup();
     }
@@ -63,7 +56,7 @@ protected:
             ch(n).status = uint8_t(n <= last ? (ch(n).status | statusEnabled) : (ch(n).status & ~statusEnabled));
     }
 
-    Channel& ch(int n) { return channels.channel[n - 1]; }
+    Channel& ch(int n) { return ws.channels.channel[n - 1]; }
     std::string row(int n, int len) const { return con.text(listRow + n, textCol, len); }
     void shot(const std::function<std::string()>& read) {
         con.then([this, read] { shots.push_back(read()); });
@@ -121,7 +114,7 @@ protected:
 
 TEST_F(ChanScreenTest, AllocationShowsGroupsAndTitle) {
     groups({100, 100});
-    channels.groupFlags[0] = groupScan;
+    ws.channels.groupFlags[0] = groupScan;
     ch(5).status |= 1 << statusScanShift;   // group 1 has a channel in a scan list
     std::string title, help;
     con.then([&] {
@@ -131,13 +124,13 @@ TEST_F(ChanScreenTest, AllocationShowsGroupsAndTitle) {
     shotRow(1, 33);
     shotRow(2, 33);
     shotRow(3, 33);
-    run([] { channelsScreen.editGroup(); });
+    run([&] { channelsScreen.editGroup(); });
     EXPECT_NE(title.find("[Group 1  ( 0 left)]"), std::string::npos) << title;
     EXPECT_EQ(help, std::string("Press <SPACE> to Disable/Enable  VTS and Group Scan") + std::string(29, ' '));
     EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   100 channels  Scan    ",
                                                "Group  2   100 channels          ",
                                                "Group  3     0 channels          "}));
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(ChanScreenTest, SizeEntriesAreClampedAndChecked) {
@@ -159,24 +152,24 @@ TEST_F(ChanScreenTest, SizeEntriesAreClampedAndChecked) {
     };
     for (const Case& c : cases) {
         groups(c.before);
-        if (c.before.size() == 0) channels.chansLeft = maxChans;
-        dataEdited = 0;
+        if (c.before.size() == 0) ws.channels.chansLeft = maxChans;
+        ws.dataEdited = 0;
         int beeps = con.beeps();
         bool noticed = false;
         down(c.group - 1);
         enter(c.entry);
         con.then([&] { noticed = con.contains("Too many channels"); });
         if (c.refused) con.key(keys::Enter);   // dismisses the notice
-        run([] { channelsScreen.editGroup(); });
+        run([&] { channelsScreen.editGroup(); });
         for (size_t g = 0; g < c.after.size(); ++g)
-            EXPECT_EQ(channels.groupSize[g], c.after[g]) << c.entry << " group " << g + 1;
-        EXPECT_EQ(channels.chansLeft, c.left) << c.entry;
+            EXPECT_EQ(ws.channels.groupSize[g], c.after[g]) << c.entry << " group " << g + 1;
+        EXPECT_EQ(ws.channels.chansLeft, c.left) << c.entry;
         EXPECT_EQ(noticed, c.refused) << c.entry;
         EXPECT_EQ(con.beeps() > beeps, c.refused) << c.entry;   // the refusal chirps
-        EXPECT_EQ(dataEdited, 1) << c.entry;
+        EXPECT_EQ(ws.dataEdited, 1) << c.entry;
         int sum = 0;
-        for (int g = 0; g < maxGroups; ++g) sum += channels.groupSize[g];
-        EXPECT_EQ(totalChans, sum) << c.entry;
+        for (int g = 0; g < maxGroups; ++g) sum += ws.channels.groupSize[g];
+        EXPECT_EQ(ws.channels.totalChans, sum) << c.entry;
     }
 }
 
@@ -190,7 +183,7 @@ TEST_F(ChanScreenTest, TitleFollowsTheChannelsLeft) {
     con.then([&] { second = titleIsClean("[Group 2  (131 left)]"); });
     enter("100");
     con.then([&] { shots.push_back(con.text(listRow, 28, 37)); });
-    run([] { channelsScreen.editGroup(); });
+    run([&] { channelsScreen.editGroup(); });
     EXPECT_TRUE(first);
     EXPECT_TRUE(second);
     // Back to two digits: no piece of the longer title is left behind.
@@ -202,19 +195,19 @@ TEST_F(ChanScreenTest, TitleFollowsTheChannelsLeft) {
 }
 
 TEST_F(ChanScreenTest, EmptiedGroupLosesPriorityAndFlags) {
-    option.subCpu = cpuTrunk;
+    ws.option.subCpu = cpuTrunk;
     groups({50, 50, 50});
-    channels.groupPriority[2] = 120;
-    channels.groupFlags[2] = groupVts | groupScan;
+    ws.channels.groupPriority[2] = 120;
+    ws.channels.groupFlags[2] = groupVts | groupScan;
     for (int n = 101; n <= 150; ++n) ch(n).status |= 2 << statusScanShift;
     down(2);
     enter("0  ");
     shotRow(3, 33);
-    run([] { channelsScreen.editGroup(); });
+    run([&] { channelsScreen.editGroup(); });
     EXPECT_EQ(shots.at(0), "Group  3     0 channels          ");
-    EXPECT_EQ(channels.groupPriority[2], 0);
-    EXPECT_EQ(channels.groupFlags[2], 0);
-    EXPECT_EQ(totalChans, 100);
+    EXPECT_EQ(ws.channels.groupPriority[2], 0);
+    EXPECT_EQ(ws.channels.groupFlags[2], 0);
+    EXPECT_EQ(ws.channels.totalChans, 100);
 }
 
 TEST_F(ChanScreenTest, SpaceStepsTheGroupFlags) {
@@ -230,34 +223,34 @@ TEST_F(ChanScreenTest, SpaceStepsTheGroupFlags) {
         {cpuTwoTone, true, {"Scan    ", "        "}},
     };
     for (const Case& c : cases) {
-        option.subCpu = c.cpu;
+        ws.option.subCpu = c.cpu;
         groups({20, 20});
         ch(25).status = uint8_t(statusEnabled | (c.scanned ? 1 << statusScanShift : 0));
         shots.clear();
-        dataEdited = 0;
+        ws.dataEdited = 0;
         down(1);
         for (size_t i = 0; i < c.after.size(); ++i) {
             con.key(keys::Space);
             shotRow(2, 33);
         }
-        run([] { channelsScreen.editGroup(); });
+        run([&] { channelsScreen.editGroup(); });
         ASSERT_EQ(shots.size(), c.after.size());
         for (size_t i = 0; i < shots.size(); ++i)
             EXPECT_EQ(shots[i].substr(25), c.after[i]) << "cpu " << int(c.cpu) << " press " << i + 1;
-        EXPECT_EQ(dataEdited, 1);
+        EXPECT_EQ(ws.dataEdited, 1);
     }
 }
 
 TEST_F(ChanScreenTest, SpaceOnAnEmptyGroupChangesNothing) {
-    option.subCpu = cpuTrunk;
+    ws.option.subCpu = cpuTrunk;
     groups({200});
-    channels.groupFlags[4] = groupScan;   // as a damaged image might hold
+    ws.channels.groupFlags[4] = groupScan;   // as a damaged image might hold
     down(4);
     con.key(keys::Space);
-    run([] { channelsScreen.editGroup(); });
-    EXPECT_EQ(channels.groupFlags[4], 0);
-    EXPECT_EQ(dataEdited, 0);
-    EXPECT_EQ(channels.groupSize[4], 0);
+    run([&] { channelsScreen.editGroup(); });
+    EXPECT_EQ(ws.channels.groupFlags[4], 0);
+    EXPECT_EQ(ws.dataEdited, 0);
+    EXPECT_EQ(ws.channels.groupSize[4], 0);
 }
 
 TEST_F(ChanScreenTest, AllocationHelpAndBreak) {
@@ -269,7 +262,7 @@ TEST_F(ChanScreenTest, AllocationHelpAndBreak) {
     channelsScreen.editGroup();
     quiet();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
     EXPECT_FALSE(con.contains("Group  1   200"));
 }
 
@@ -289,14 +282,14 @@ TEST_F(ChanScreenTest, TagEditShowsInListAndChannelTitle) {
     con.key(keys::Enter);
     shotRow(4, 20);
     con.then([&] { title = con.text(listRow, 28, 40); });
-    run([] { channelsScreen.editGroupTag(); });
+    run([&] { channelsScreen.editGroupTag(); });
     EXPECT_EQ(shots, (std::vector<std::string>{"Group  1   GROUP-01 ", "Group  4   ABCUP-04 ",
                                                "Group  4   ABCUP-04 "}));
     EXPECT_EQ(help, std::string("Edit Group alpha tag") + std::string(45, ' ') + "<RETURN>" + std::string(7, ' '));
     EXPECT_NE(title.find("[Group Tag]"), std::string::npos);
-    EXPECT_STREQ(channels.groupTag[3], "ABCUP-04");
+    EXPECT_STREQ(ws.channels.groupTag[3], "ABCUP-04");
     EXPECT_EQ(fieldAttr, (uint8_t)menu3_atr[4]);   // the open field stands out
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
     // The channel list shows group 4 with its new tag.
     EXPECT_EQ(channelsScreen.currGroup, 3);
     EXPECT_NE(con.rowText(7).find("GROUP  4  TAG [ABCUP-04]"), std::string::npos) << con.rowText(7);
@@ -310,9 +303,9 @@ TEST_F(ChanScreenTest, TagEntryLeftWithEscKeepsTheTag) {
     bool shown = false;
     con.then([&] { shown = con.contains(helpText(41)); });
     con.key(keys::Esc);
-    run([] { channelsScreen.editGroupTag(); });
-    EXPECT_STREQ(channels.groupTag[0], "GROUP-01");
-    EXPECT_EQ(dataEdited, 1);   // counted as an edit all the same
+    run([&] { channelsScreen.editGroupTag(); });
+    EXPECT_STREQ(ws.channels.groupTag[0], "GROUP-01");
+    EXPECT_EQ(ws.dataEdited, 1);   // counted as an edit all the same
     EXPECT_TRUE(shown);
 }
 
@@ -323,16 +316,16 @@ TEST_F(ChanScreenTest, GroupTagRefusesWhatTheRadioCannotHold) {
     size_t before = con.beepTones().size();
     enter("A@B$C?D<");
     shotRow(1, 20);
-    run([] { channelsScreen.editGroupTag(); });
+    run([&] { channelsScreen.editGroupTag(); });
     std::vector<int> tones(con.beepTones().begin() + long(before), con.beepTones().end());
     EXPECT_EQ(tones, (std::vector<int>{1000, 1250, 1000, 1250, 1000, 1250, 1000, 1250}));
     EXPECT_EQ(shots.at(0), "Group  1   ABCDP-01 ");
-    EXPECT_STREQ(channels.groupTag[0], "ABCDP-01");
-    std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-    channels.format(img.data(), hardware);
+    EXPECT_STREQ(ws.channels.groupTag[0], "ABCDP-01");
+    std::vector<unsigned char> img(ws.image, ws.image + imageSize);
+    ws.channels.format(img.data(), ws.hardware);
     Channels back;
-    back.extract(img.data(), hardware, option.subCpu);
-    EXPECT_STREQ(back.groupTag[0], channels.groupTag[0]);
+    back.extract(img.data(), ws.hardware, ws.option.subCpu);
+    EXPECT_STREQ(back.groupTag[0], ws.channels.groupTag[0]);
 }
 
 // ---- Clock shift and KARN lists ----------------------------------------
@@ -355,7 +348,7 @@ TEST_F(ChanScreenTest, LongListTogglesChannel150) {
     for (const FlagScreenCase& s : flagScreens) {
         ch(150).optionBits = uint8_t(~s.mask & 0xFF);   // every other flag set
         channelsScreen.cursorChan = 149;                      // the channel list's cursor on 150
-        dataEdited = 0;
+        ws.dataEdited = 0;
         shots.clear();
         std::string title, comment;
         con.then([&] {
@@ -379,7 +372,7 @@ TEST_F(ChanScreenTest, LongListTogglesChannel150) {
                                                    " Ch150:  - "}))
             << s.title;
         EXPECT_EQ(ch(150).optionBits, 0xFF) << s.title;   // only the screen's own bit changed
-        EXPECT_EQ(dataEdited, 1);
+        EXPECT_EQ(ws.dataEdited, 1);
         ch(150).optionBits = 0;
     }
 }
@@ -395,7 +388,7 @@ TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
     shot([this] { return row(12, 11); });
     con.key(keys::Down);
     shot([this] { return row(12, 11); });
-    run([] { channelsScreen.editTxClk(); });
+    run([&] { channelsScreen.editTxClk(); });
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(shots, (std::vector<std::string>{" Ch 20:  - ", " Ch 20:  - "}));   // nothing below 20
 
@@ -407,7 +400,7 @@ TEST_F(ChanScreenTest, ListsEndAtTheLastEnabledChannel) {
         last = row(10, 11);
         height = boxRows();
     });
-    run([] { channelsScreen.editSTxClk(); });
+    run([&] { channelsScreen.editSTxClk(); });
     EXPECT_EQ(last, " Ch 10:  - ");
     EXPECT_EQ(height, 10);
 }
@@ -431,7 +424,7 @@ TEST_F(ChanScreenTest, ShortListSkipsDisabledChannels) {
     down(1);   // 8, not 7
     con.key(keys::Enter);
     con.key(keys::Space);   // changes nothing
-    run([] { channelsScreen.editSKarn(); });
+    run([&] { channelsScreen.editSKarn(); });
     EXPECT_EQ(height, 9);
     for (int n : {3, 7}) EXPECT_EQ(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
     for (int n : {4, 8}) EXPECT_NE(attrs.at(n - 1), (uint8_t)menu3_atr[3]) << n;
@@ -447,7 +440,7 @@ TEST_F(ChanScreenTest, HelpLeavesTheHighlightOnItsChannel) {
     for (const Case& c : cases) {
         enableUpTo(c.enabled);
         channelsScreen.cursorChan = short(c.cursor - 1);
-        dataEdited = 0;
+        ws.dataEdited = 0;
         bool shown = false;
         int highlighted = 0, cursorRow = -1;
         if (!c.longForm) down(c.cursor - 1);
@@ -473,7 +466,7 @@ TEST_F(ChanScreenTest, LongListStartsOnTheLastEnabledWhenCursorChannelIsOff) {
     ch(3).status = 0;
     channelsScreen.cursorChan = 2;   // channel 3, disabled
     con.key(keys::Enter);
-    run([] { channelsScreen.editOptClk(); });
+    run([&] { channelsScreen.editOptClk(); });
     EXPECT_EQ(ch(40).optionBits, 0x80);
     EXPECT_EQ(channelsScreen.cursorChan, 2);   // the channel list's cursor stays in its group
 }
@@ -497,7 +490,7 @@ TEST_F(ChanScreenTest, NoEnabledChannelIsToldAndChangesNothing) {
         (channelsScreen.*s.shortForm)();
         quiet();
         EXPECT_TRUE(told) << s.title;
-        EXPECT_EQ(dataEdited, 0);
+        EXPECT_EQ(ws.dataEdited, 0);
     }
 }
 
@@ -511,7 +504,7 @@ TEST_F(ChanScreenTest, BreakClosesAFlagList) {
     channelsScreen.editSTxClk();
     quiet();
     for (int n = 1; n <= 200; ++n) EXPECT_EQ(ch(n).optionBits, 0);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
@@ -522,7 +515,7 @@ TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
     for (const Case& c : cases) {
         groups({c.total});
         enableUpTo(c.enabled);
-        EXPECT_EQ(longFlagList(), c.longForm) << c.total << " " << c.enabled;
+        EXPECT_EQ(longFlagList(ws.channels), c.longForm) << c.total << " " << c.enabled;
     }
 }
 
@@ -530,15 +523,15 @@ TEST_F(ChanScreenTest, ShellTakesTheLongFormAboveTwelve) {
 
 TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
     ch(12).optionBits = 0x40 | 0x20;   // clock shifts set, KARN clear
-    std::vector<unsigned char> before(eepromData, eepromData + imageSize);
-    personality().format(before.data());
+    std::vector<unsigned char> before(ws.image, ws.image + imageSize);
+    ws.format(before.data());
     down(11);
     con.key(keys::Enter);
-    run([] { channelsScreen.editSKarn(); });
+    run([&] { channelsScreen.editSKarn(); });
     groups({200});
     enableUpTo(200);
     std::vector<unsigned char> after(before);
-    personality().format(after.data());
+    ws.format(after.data());
     int changed = 0;
     for (size_t i = 0; i < imageSize; ++i)
         if (before[i] != after[i]) {
@@ -547,7 +540,7 @@ TEST_F(ChanScreenTest, KarnOfChannel12ChangesOneBitOfTheImage) {
         }
     EXPECT_EQ(changed, 1);
     Channels back;
-    back.extract(after.data(), hardware, option.subCpu);
+    back.extract(after.data(), ws.hardware, ws.option.subCpu);
     EXPECT_EQ(back.channel[11].optionBits & 0x68, 0x68);
 }
 
@@ -561,38 +554,38 @@ TEST_F(ChanScreenTest, EachFlagListChangesOneBitOfTheImage) {
         ch(12).optionBits = 0;
         const uint8_t neighbour = ch(11).optionBits;
         std::vector<unsigned char> before(imageSize);
-        personality().format(before.data());
+        ws.format(before.data());
         down(11);
         con.key(keys::Enter);
         run([&] { (channelsScreen.*s.shortForm)(); });
         std::vector<unsigned char> after(before);
-        personality().format(after.data());
+        ws.format(after.data());
         int bits = 0;
         for (size_t i = 0; i < imageSize; ++i) bits += std::popcount(unsigned(before[i] ^ after[i]));
         EXPECT_EQ(bits, 1);
         Channels back;
-        back.extract(after.data(), hardware, option.subCpu);
+        back.extract(after.data(), ws.hardware, ws.option.subCpu);
         EXPECT_EQ(back.channel[11].optionBits, s.mask);
         EXPECT_EQ(back.channel[10].optionBits, neighbour);
     }
 }
 
 TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
-    option.subCpu = cpuTrunk;
+    ws.option.subCpu = cpuTrunk;
     groups({100, 100});
     for (int n = 101; n <= 200; ++n) ch(n).status |= 1 << statusScanShift;
-    std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-    personality().format(img.data());
+    std::vector<unsigned char> img(ws.image, ws.image + imageSize);
+    ws.format(img.data());
     enter("60 ");
     down(1);
     con.key(keys::Space);
     con.key(keys::Space);
     con.key(keys::Space);   // VTS and scan
-    run([] { channelsScreen.editGroup(); });
+    run([&] { channelsScreen.editGroup(); });
     enter("north");
-    run([] { channelsScreen.editGroupTag(); });
+    run([&] { channelsScreen.editGroupTag(); });
     std::vector<unsigned char> before(img);
-    personality().format(img.data());
+    ws.format(img.data());
     // Sizes, the group bit pairs and group 1's tag: nothing else moves.
     for (size_t i = 0; i < imageSize; ++i) {
         bool owned = (i >= 30 && i <= 39) || (i >= 63 && i <= 67) || (i >= 520 && i <= 527);
@@ -601,7 +594,7 @@ TEST_F(ChanScreenTest, GroupScreensSurviveTheImage) {
         }
     }
     Channels back;
-    back.extract(img.data(), hardware, option.subCpu);
+    back.extract(img.data(), ws.hardware, ws.option.subCpu);
     EXPECT_EQ(back.groupSize[0], 60);
     EXPECT_EQ(back.groupSize[1], 100);
     EXPECT_EQ(back.groupFlags[1], groupVts | groupScan);

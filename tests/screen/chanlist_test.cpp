@@ -1,4 +1,5 @@
 // The channel list and the row editor on the headless console.
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/qm57.h"
@@ -22,32 +23,25 @@ namespace keys = platform::keys;
 
 namespace {
 
-class ListTest : public ::testing::Test {
+class ListTest : public ::testing::Test, public FreshScreens {
 protected:
     platform::HeadlessConsole con;
 
     void SetUp() override {
-        for (int n = 1; n <= 201; ++n) {
-            ch(n) = Channel();
-            std::snprintf(ch(n).tag, sizeof ch(n).tag, "CHAN-%3.3d", n);
-        }
-        for (int g = 0; g < 10; ++g) channels.groupPriority[g] = 0;
-        channelsScreen.init();
-        personality() = Personality{};
-        hardware.band = bandVhf;
-        personality().setBandDefaults(bandVhf);
-        misc.defaultSplit = 0.6;
+        ws.hardware.band = bandVhf;
+        ws.setBandDefaults(bandVhf);
+        ws.misc.defaultSplit = 0.6;
         groups({200});
-        dataEdited = 0;
+        ws.dataEdited = 0;
     }
 
     // Allocates the groups and shows the first one.
     void groups(std::initializer_list<int> sizes) {
         int g = 0, total = 0;
-        for (int s : sizes) total += channels.groupSize[g++] = (unsigned char)s;
-        for (; g < 10; ++g) channels.groupSize[g] = 0;
-        totalChans = (unsigned short)total;
-        channels.chansLeft = (short)(200 - total);
+        for (int s : sizes) total += ws.channels.groupSize[g++] = (unsigned char)s;
+        for (; g < 10; ++g) ws.channels.groupSize[g] = 0;
+        ws.channels.totalChans = (unsigned short)total;
+        ws.channels.chansLeft = (short)(200 - total);
         channelsScreen.currGroup = 0;
         channelsScreen.initGroup();
         reset_vsb = 1;
@@ -68,7 +62,7 @@ protected:
         channelsScreen.cursorChan = (short)(chan - 1);
         channelsScreen.cursorCol = (short)col;
     }
-    Channel& ch(int n) { return channels.channel[n - 1]; }
+    Channel& ch(int n) { return ws.channels.channel[n - 1]; }
     int cursorRow() const { return 12 + channelsScreen.cursorChan + 1 - channelsScreen.topChan; }
     std::string row(int screenRow) { return con.rowText(screenRow); }
 };
@@ -86,9 +80,9 @@ TEST_F(ListTest, RowShowsEveryColumnAtItsPosition) {
     c.tuning[1] = 0x0B;     // squelch -3
     c.optionBits = 0x04 | 2;
     c.signalBits = 0x80 | 0x10 | 10;
-    option.subCpu = 2;
-    channels.groupPriority[0] = 1;
-    std::string r = channelRowText(c, 1);
+    ws.option.subCpu = 2;
+    ws.channels.groupPriority[0] = 1;
+    std::string r = channelRowText(ws, channelsScreen.currGroup, c, 1);
     ASSERT_EQ(r.size(), 79u);
     EXPECT_EQ(r.substr(0, 37), "  1 P N REPEATER 146.52000 147.12000 ");
     EXPECT_EQ(r.substr(37, 18), "CTCSS  88.5 100.0 ");
@@ -100,7 +94,7 @@ TEST_F(ListTest, RowShowsEveryColumnAtItsPosition) {
     c.decTone = 9;
     c.encTone = 0;
     c.signalBits = 0;
-    r = channelRowText(c, 1);
+    r = channelRowText(ws, channelsScreen.currGroup, c, 1);
     EXPECT_EQ(r.substr(27, 28), "---.----- DCS     051   Off ");
     EXPECT_EQ(r.substr(78), "-");
 }
@@ -110,11 +104,11 @@ TEST_F(ListTest, ToneIndexOutsideItsTableShowsAsUnknown) {
     c.subAudio = 1;
     c.decTone = 60;
     c.encTone = 127;
-    std::string r = channelRowText(c, 1);
+    std::string r = channelRowText(ws, channelsScreen.currGroup, c, 1);
     EXPECT_EQ(r.substr(37, 18), "CTCSS   ???   ??? ");
     c.modeBits = 3;      // low power level 3 has no name
     c.optionBits = 3;    // nor busy lockout 3
-    r = channelRowText(c, 1);
+    r = channelRowText(ws, channelsScreen.currGroup, c, 1);
     EXPECT_EQ(r.substr(61, 2), "L?");
     EXPECT_EQ(r.substr(75, 2), "??");
 }
@@ -124,7 +118,7 @@ TEST_F(ListTest, TitleHeaderAndSignallingColumnFollowTheSubCpu) {
         {2, " SIG"}, {1, "2Ton"}, {0, "Page"}, {5, "Page"},
     };
     for (const Case& k : cases) {
-        option.subCpu = (uint8_t)k.subCpu;
+        ws.option.subCpu = (uint8_t)k.subCpu;
         channelsScreen.title();
         std::string got;
         for (int r = 8; r < 12; ++r) got += (char)con.ch(r, 78);
@@ -225,22 +219,22 @@ TEST_F(ListTest, ShortGroupClearsRowsAndIgnoresClicksBelowIt) {
 
 TEST_F(ListTest, SpaceOnPriMovesTheGroupPriority) {
     for (int n = 1; n <= 12; ++n) ch(n).status = 1;
-    channels.groupPriority[0] = 3;
+    ws.channels.groupPriority[0] = 3;
     channelsScreen.drawMainPage();
     at(7, 1);
     press(keys::Space);
-    EXPECT_EQ(channels.groupPriority[0], 7);
+    EXPECT_EQ(ws.channels.groupPriority[0], 7);
     EXPECT_EQ(con.text(14, 4, 2), "- ");
     EXPECT_EQ(con.text(18, 4, 2), "P ");
     press(keys::Space);
-    EXPECT_EQ(channels.groupPriority[0], 0);
+    EXPECT_EQ(ws.channels.groupPriority[0], 0);
     EXPECT_EQ(con.text(18, 4, 2), "- ");
     // A right click toggles it too, and counts as an edit.
-    dataEdited = 0;
+    ws.dataEdited = 0;
     mouse(RIGHT_DOWN, 4, 14);
-    EXPECT_EQ(channels.groupPriority[0], 3);
+    EXPECT_EQ(ws.channels.groupPriority[0], 3);
     EXPECT_EQ(con.text(14, 4, 2), "P ");
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 TEST_F(ListTest, ColumnZeroEnablesAndDisables) {
@@ -258,7 +252,7 @@ TEST_F(ListTest, ColumnZeroEnablesAndDisables) {
     // A right click on column 0 of a disabled channel enables it too.
     mouse(RIGHT_DOWN, 1, 14);
     EXPECT_EQ(ch(3).status & 1, 1);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 TEST_F(ListTest, DisabledChannelRefusesEditingWithANotice) {
@@ -283,7 +277,7 @@ TEST_F(ListTest, DisabledChannelRefusesEditingWithANotice) {
 }
 
 TEST_F(ListTest, ReceiveEntrySetsTransmitFromTheSplit) {
-    hardware.stepSet = 0;
+    ws.hardware.stepSet = 0;
     ch(1).modeBits = 0;   // transmitter not inhibited: the list shows the value
     at(1, 4);
     con.keys("46.52");
@@ -292,11 +286,11 @@ TEST_F(ListTest, ReceiveEntrySetsTransmitFromTheSplit) {
     EXPECT_DOUBLE_EQ(ch(1).rxFreq, 146.52);
     EXPECT_NEAR(ch(1).txFreq, 147.12, 1e-9);
     EXPECT_EQ(ch(1).stepBits & 0xF0, 0);
-    EXPECT_EQ((ch(1).optionBits >> 5) & 1, hardware.rxClkShift(&ch(1).rxFreq));
-    EXPECT_EQ((ch(1).optionBits >> 7) & 1, hardware.optClkShift(&ch(1).rxFreq));
-    EXPECT_EQ((ch(1).optionBits >> 6) & 1, hardware.txClkShift(&ch(1).txFreq));
+    EXPECT_EQ((ch(1).optionBits >> 5) & 1, ws.hardware.rxClkShift(&ch(1).rxFreq));
+    EXPECT_EQ((ch(1).optionBits >> 7) & 1, ws.hardware.optClkShift(&ch(1).rxFreq));
+    EXPECT_EQ((ch(1).optionBits >> 6) & 1, ws.hardware.txClkShift(&ch(1).txFreq));
     EXPECT_EQ(con.text(12, 17, 20), "146.52000 147.12000 ");
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 TEST_F(ListTest, EnterOnReceiveOfADisabledChannelIsRefused) {
@@ -345,8 +339,8 @@ TEST_F(ListTest, SpaceOnTransmitTogglesInhibitAndADigitEdits) {
 }
 
 TEST_F(ListTest, UhfTransmitEntryKeepsTheTxClockShift) {
-    hardware.band = bandUhf;
-    personality().setBandDefaults(bandUhf);
+    ws.hardware.band = bandUhf;
+    ws.setBandDefaults(bandUhf);
     ch(1).optionBits = 0x40;
     ch(1).txFreq = 450.0;
     at(1, 5);
@@ -413,10 +407,10 @@ TEST_F(ListTest, ToneListChoiceSetsTheEncodeTone) {
     press(keys::Space);
     EXPECT_EQ(c.encTone, 10);
     // A left click on a tone column opens nothing but counts as an edit.
-    dataEdited = 0;
+    ws.dataEdited = 0;
     mouse(LEFT_DOWN, 44, 12);
     EXPECT_EQ(c.decTone, 9);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 TEST_F(ListTest, EveryDcsCodeCanBeChosen) {
@@ -461,10 +455,10 @@ TEST_F(ListTest, SignallingCodeStepsOverEmptyPagingSlots) {
     Channel& c = ch(1);
     at(1, 19);
     // Paging by DTMF with codes 2 and 5 defined.
-    std::memcpy(signalling.pageCode[1], "123", 4);
-    std::memcpy(signalling.pageCode[4], "456", 4);
-    option.subCpu = 0;
-    option.dtmfReceiver = 0;
+    std::memcpy(ws.signalling.pageCode[1], "123", 4);
+    std::memcpy(ws.signalling.pageCode[4], "456", 4);
+    ws.option.subCpu = 0;
+    ws.option.dtmfReceiver = 0;
     int seen[3];
     for (int& s : seen) {
         press(keys::Space);
@@ -476,27 +470,27 @@ TEST_F(ListTest, SignallingCodeStepsOverEmptyPagingSlots) {
     EXPECT_EQ(c.signalBits & 0x10, 0);
 
     // None defined: stays 0 and beeps.
-    signalling = SignalParams();
+    ws.signalling = SignalParams();
     int beeps = con.beeps();
     press(keys::Space);
     EXPECT_EQ(c.signalBits & 0x0F, 0);
     EXPECT_EQ(con.beeps(), beeps + 1);
 
     // No sub CPU and no DTMF receiver: nothing, not even a beep.
-    option.dtmfReceiver = 1;
+    ws.option.dtmfReceiver = 1;
     beeps = con.beeps();
     press(keys::Space);
     EXPECT_EQ(c.signalBits & 0x0F, 0);
     EXPECT_EQ(con.beeps(), beeps);
 
     // Two-tone: slots whose group is 0 are skipped.
-    option.subCpu = 1;
-    for (auto& p : signalling.pageCode) p[0] = 0;
-    signalling.pageCode[6][0] = 3;
+    ws.option.subCpu = 1;
+    for (auto& p : ws.signalling.pageCode) p[0] = 0;
+    ws.signalling.pageCode[6][0] = 3;
     press(keys::Space);
     EXPECT_EQ(c.signalBits & 0x0F, 7);
     // SUBSIG: every code 1..10, then 0.
-    option.subCpu = 2;
+    ws.option.subCpu = 2;
     c.signalBits = 9;
     press(keys::Space);
     EXPECT_EQ(c.signalBits & 0x0F, 10);
@@ -557,9 +551,9 @@ TEST_F(ListTest, TagRefusesWhatTheRadioCannotHold) {
     EXPECT_STREQ(ch(1).tag, "ABCD-001");
     EXPECT_EQ(con.text(12, 8, 8), "ABCD-001");
     unsigned char record[32] = {};
-    ch(1).format(record, hardware);
+    ch(1).format(record, ws.hardware);
     Channel back;
-    back.extract(record, hardware);
+    back.extract(record, ws.hardware);
     EXPECT_STREQ(back.tag, ch(1).tag);
 }
 
@@ -568,7 +562,7 @@ TEST_F(ListTest, KeysWithoutACharacterEditNothing) {
     int beeps = con.beeps();
     press(keys::F5);
     press(keys::Del);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
     EXPECT_EQ(con.beeps(), beeps);
 }
 

@@ -17,10 +17,9 @@ protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
         useTestHelp();
-        personality() = Personality{};
     }
-    void runEmergen() { run([] { emergenScreen.edit(); }); }
-    void runMkt() { run([] { mktScreen.edit(); }); }
+    void runEmergen() { run([&] { emergenScreen.edit(); }); }
+    void runMkt() { run([&] { mktScreen.edit(); }); }
 };
 
 TEST_F(EmergenScreenTest, ItemsShowTheirValuesAndHelp) {
@@ -37,7 +36,7 @@ TEST_F(EmergenScreenTest, ItemsShowTheirValuesAndHelp) {
                          "EMergency TX Time   10 Secs ", "Emrg Key Hold Time  1 Sec   ", "Emergency MIC       Enabled ",
                      }));
     EXPECT_EQ(help, "Select PRI or HOME for Emergency Channel" + std::string(25, ' ') + "<RETURN>");
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 // Each press steps the item; the times reach their last step before they
@@ -68,8 +67,8 @@ TEST_F(EmergenScreenTest, EveryItemStepsAndWraps) {
         {'I', 9, 8, {"Disabled", "Enabled "}},
     };
     for (const auto& c : cases) {
-        emergen = EmergenParams();
-        dataEdited = 0;
+        ws.emergen = EmergenParams();
+        ws.dataEdited = 0;
         shots.clear();
         for (size_t i = 0; i < c.after.size(); ++i) {
             press(c.hot);
@@ -77,7 +76,7 @@ TEST_F(EmergenScreenTest, EveryItemStepsAndWraps) {
         }
         runEmergen();
         EXPECT_EQ(shots, c.after) << c.hot;
-        EXPECT_EQ(dataEdited, 1) << c.hot;
+        EXPECT_EQ(ws.dataEdited, 1) << c.hot;
     }
 }
 
@@ -94,7 +93,7 @@ TEST_F(EmergenScreenTest, HelpTopicPerItemAndBreakDoesNothing) {
     con.then([&] { shown.push_back(con.contains("Emergency MIC")); });
     runEmergen();
     EXPECT_EQ(shown, (std::vector<bool>{true, true, true}));
-    EXPECT_TRUE(emergen == EmergenParams());
+    EXPECT_TRUE(ws.emergen == EmergenParams());
 }
 
 // ---- Marketing -------------------------------------------------------------
@@ -122,22 +121,22 @@ TEST_F(EmergenScreenTest, MarketNumberIsLimited) {
         {"    ", 0, "0   "},
     };
     for (const auto& c : cases) {
-        mkt = MarketingParams();
-        dataEdited = 0;
+        ws.mkt = MarketingParams();
+        ws.dataEdited = 0;
         shots.clear();
         press('M');
         enter(c.typed);
         shot(mktMenu, 1, 4);
         runMkt();
-        EXPECT_EQ(mkt.marketNumber, c.stored) << c.typed;
+        EXPECT_EQ(ws.mkt.marketNumber, c.stored) << c.typed;
         EXPECT_EQ(shots.at(0), c.shown) << c.typed;
-        EXPECT_EQ(dataEdited, 1) << c.typed;
+        EXPECT_EQ(ws.dataEdited, 1) << c.typed;
     }
 }
 
 TEST_F(EmergenScreenTest, SerialNumberCannotBeChosen) {
     for (short p : {0, 1}) {
-        privilege = p;
+        ws.privilege = p;
         uint8_t serialAttr = 0, numberAttr = 0;
         con.key(keys::Down);   // stays on item 1
         press('S');            // nothing
@@ -148,7 +147,7 @@ TEST_F(EmergenScreenTest, SerialNumberCannotBeChosen) {
         runMkt();
         EXPECT_EQ(serialAttr, (uint8_t)menu1_atr[3]) << p;
         EXPECT_EQ(numberAttr, (uint8_t)menu1_atr[2]) << p;
-        EXPECT_EQ(dataEdited, 0) << p;
+        EXPECT_EQ(ws.dataEdited, 0) << p;
     }
 }
 
@@ -158,22 +157,22 @@ TEST_F(EmergenScreenTest, UnreadableMarketNumberSurvivesEsc) {
     unsigned char img[7296] = {};
     img[118] = 0xA0;
     img[119] = 0x00;
-    mkt.extract(img);
-    ASSERT_EQ(mkt.marketNumber, 10000);
+    ws.mkt.extract(img);
+    ASSERT_EQ(ws.mkt.marketNumber, 10000);
     press('M');
     con.keys("77");
     con.key(keys::Esc);
     runMkt();
     unsigned char out[7296] = {};
-    mkt.format(out);
+    ws.mkt.format(out);
     EXPECT_EQ(out[118], 0xA0);
     EXPECT_EQ(out[119], 0x00);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 
     press('M');
     enter("77  ");
     runMkt();
-    mkt.format(out);
+    ws.mkt.format(out);
     EXPECT_EQ(out[118], 0x00);
     EXPECT_EQ(out[119], 0x77);
 }

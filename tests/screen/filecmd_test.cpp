@@ -1,5 +1,6 @@
 // Save File and Open File through the file dialog, and a save that meets a
 // device error, on the headless console in a scratch directory.
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "tui/criterr.h"
 #include "app/globals.h"
@@ -79,7 +80,7 @@ std::vector<char> contents(const fs::path& p) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-class FileCmdTest : public ::testing::Test {
+class FileCmdTest : public ::testing::Test, public FreshScreens {
 protected:
     platform::HeadlessConsole con;
     fs::path dir, oldDir;
@@ -90,12 +91,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::current_path(dir);
-        dataEdited = 1;
-        cpuChange = 0;
+        ws.dataEdited = 1;
         crit_err_flag = 0;
-        currFile = "DEFAULTV.ZR5";
-        personality() = Personality{};
-        channelsScreen = ChannelsScreen{};
         channelsScreen.initGroup();
     }
     void TearDown() override {
@@ -112,27 +109,27 @@ protected:
 };
 
 TEST_F(FileCmdTest, SaveWritesTheFileAndClearsTheEditFlag) {
-    std::strcpy(channels.channel[0].tag, "SAVED-01");
+    std::strcpy(ws.channels.channel[0].tag, "SAVED-01");
     bool saved = false;
     chooseName("fleet.zr5");
     con.then([&] { saved = con.contains("Saved OK"); });
-    discSave();
+    discSave(ws);
     EXPECT_TRUE(saved);
     ASSERT_TRUE(fs::exists("fleet.zr5"));
     EXPECT_EQ(fs::file_size("fleet.zr5"), 7304u);
-    EXPECT_EQ(currFile, "fleet.zr5");
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.currFile, "fleet.zr5");
+    EXPECT_EQ(ws.dataEdited, 0);
     EXPECT_FALSE(con.contains("Saved OK"));   // gone after its time
 
     // Load it back over other data.
-    std::strcpy(channels.channel[0].tag, "CHANGED ");
-    dataEdited = 1;
-    currFile = "other";
+    std::strcpy(ws.channels.channel[0].tag, "CHANGED ");
+    ws.dataEdited = 1;
+    ws.currFile = "other";
     chooseName("fleet.zr5");
-    EXPECT_EQ(discLoad(), 0);
-    EXPECT_STREQ(channels.channel[0].tag, "SAVED-01");
-    EXPECT_EQ(currFile, "fleet.zr5");
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(discLoad(ws, channelsScreen), 0);
+    EXPECT_STREQ(ws.channels.channel[0].tag, "SAVED-01");
+    EXPECT_EQ(ws.currFile, "fleet.zr5");
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(FileCmdTest, OverwriteAsksAndNoWritesNothing) {
@@ -144,16 +141,16 @@ TEST_F(FileCmdTest, OverwriteAsksAndNoWritesNothing) {
         if (con.find("***   WARNING   ***", r, c)) question = con.rowText(r + 1);
     });
     con.keys("n");
-    discSave();
+    discSave(ws);
     EXPECT_NE(question.find("<KEEP.ZR5> exists! Overwrite?"), std::string::npos) << question;
     EXPECT_EQ(fs::file_size("keep.zr5"), 3u);
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
 
     chooseName("KEEP.ZR5");
     con.keys("y");
     con.key(keys::Enter);   // ends "Saved OK" at once
-    discSave();
+    discSave(ws);
     EXPECT_EQ(fs::file_size("keep.zr5"), 7304u);
     EXPECT_FALSE(fs::exists("KEEP.ZR5") && !fs::equivalent("KEEP.ZR5", "keep.zr5"));
 }
@@ -175,11 +172,11 @@ TEST_F(FileCmdTest, ALongNamePickedInTheListIsOverwritten) {
     });
     con.keys("y");
     con.key(keys::Enter);   // ends "Saved OK" at once
-    discSave();
+    discSave(ws);
     EXPECT_NE(question.find("<fleet-2026-police-dept-north-an\xAF.zr5> exists! Overwrite?"), std::string::npos)
         << question;
     EXPECT_EQ(fs::file_size(longName), 7304u);
-    EXPECT_EQ(currFile, longName);
+    EXPECT_EQ(ws.currFile, longName);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
@@ -201,47 +198,47 @@ TEST_F(FileCmdTest, ANonAsciiNameIsSavedAsTypedAndShownInCells) {
     });
     con.keys("y");
     con.key(keys::Enter);
-    discSave();
+    discSave(ws);
     EXPECT_NE(question.find("<r\x84" "dio.zr5> exists! Overwrite?"), std::string::npos) << question;
     EXPECT_EQ(fs::file_size(name), 7304u);
-    EXPECT_EQ(currFile, name);
+    EXPECT_EQ(ws.currFile, name);
 }
 
 TEST_F(FileCmdTest, CancelledDialogsChangeNothing) {
     con.key(keys::Esc);
-    discSave();
+    discSave(ws);
     con.key(keys::Esc);
-    EXPECT_EQ(discLoad(), 0);
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(discLoad(ws, channelsScreen), 0);
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(FileCmdTest, ShortFileIsRefusedOnLoad) {
     { std::ofstream("short.zr5") << std::string(7295, 'x'); }
-    std::strcpy(channels.channel[0].tag, "UNTOUCHD");
+    std::strcpy(ws.channels.channel[0].tag, "UNTOUCHD");
     bool told = false;
     chooseName("short.zr5");
     con.then([&] { told = con.contains("Problem reading from file"); });
     con.key(keys::Enter);
-    discLoad();
+    discLoad(ws, channelsScreen);
     EXPECT_TRUE(told);
-    EXPECT_STREQ(channels.channel[0].tag, "UNTOUCHD");
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_STREQ(ws.channels.channel[0].tag, "UNTOUCHD");
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
 }
 
 TEST_F(FileCmdTest, LoadWithAnotherSubCpuAsksForARebuild) {
-    option.subCpu = 1;
+    ws.option.subCpu = 1;
     chooseName("twotone.zr5");
     con.key(keys::Enter);
-    discSave();
-    option.subCpu = 0;
-    cpuChange = 0;
+    discSave(ws);
+    ws.option.subCpu = 0;
+    ws.cpuChange = 0;
     chooseName("twotone.zr5");
-    EXPECT_NE(discLoad(), 0);
-    EXPECT_EQ(option.subCpu, 1);
-    cpuChange = 0;
+    EXPECT_NE(discLoad(ws, channelsScreen), 0);
+    EXPECT_EQ(ws.option.subCpu, 1);
+    ws.cpuChange = 0;
 }
 
 // A device error while saving: the box comes up over the dialog's screen,
@@ -265,7 +262,7 @@ TEST_F(FileCmdTest, DeviceErrorOnSaveShowsTheBox) {
     con.key(keys::Enter);
     failWrites = ENOSPC;
     pagesAtFailure.clear();
-    discSave();
+    discSave(ws);
     failWrites = 0;
     ceh.previous();
     // The retried write saw the page exactly as the first one left it.
@@ -278,8 +275,8 @@ TEST_F(FileCmdTest, DeviceErrorOnSaveShowsTheBox) {
     EXPECT_EQ(crit_err_flag, 10);
     EXPECT_EQ(std::string(contents("radio.zr5").data(), 7), "earlier");
     EXPECT_EQ(fs::file_size("radio.zr5"), 7u);
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
@@ -298,7 +295,7 @@ TEST_F(FileCmdTest, ReadOnlyFileSystemIsWriteProtected) {
     con.key(keys::Enter);
     failTemps = EROFS;
     tempAttempts = 0;
-    discSave();
+    discSave(ws);
     failTemps = 0;
     ceh.previous();
     EXPECT_NE(msg.find("Write protected"), std::string::npos) << msg;
@@ -306,8 +303,8 @@ TEST_F(FileCmdTest, ReadOnlyFileSystemIsWriteProtected) {
     EXPECT_TRUE(told);
     EXPECT_EQ(std::string(contents("radio.zr5").data(), 7), "earlier");
     EXPECT_EQ(fs::file_size("radio.zr5"), 7u);
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
 }
 
 // Retry after the device recovered: the save goes through.
@@ -318,11 +315,11 @@ TEST_F(FileCmdTest, RetryAfterTheDeviceRecovers) {
     con.keys("r");
     con.key(keys::Enter);
     failWrites = EIO;
-    discSave();
+    discSave(ws);
     failWrites = 0;
     ceh.previous();
     EXPECT_EQ(fs::file_size("radio.zr5"), 7304u);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
     EXPECT_EQ(crit_err_flag, 0);
 }
 
@@ -339,7 +336,7 @@ TEST_F(FileCmdTest, ANameOf250BytesIsSavedAndRescued) {
         SCOPED_TRACE(named ? "named while written" : "unnamed while written");
         platform::detail::namedTempsOnly = named;
         fs::remove(name);
-        dataEdited = 1;
+        ws.dataEdited = 1;
         bool saved = false, problem = false;
         con.key(platform::altKeyFor('N'));
         for (int i = 0; i < 12; ++i) con.key(keys::Del);
@@ -351,16 +348,16 @@ TEST_F(FileCmdTest, ANameOf250BytesIsSavedAndRescued) {
             problem = con.contains("Problem");
         });
         con.key(keys::Enter);
-        discSave();
+        discSave(ws);
         platform::detail::namedTempsOnly = false;
         EXPECT_TRUE(saved);
         EXPECT_FALSE(problem);
         EXPECT_EQ(fs::file_size(name), 7304u);
-        EXPECT_EQ(currFile, name);
-        EXPECT_EQ(dataEdited, 0);
+        EXPECT_EQ(ws.currFile, name);
+        EXPECT_EQ(ws.dataEdited, 0);
     }
-    RescueOutcome first = writeRescueFile(currFile, personality(), "");
-    RescueOutcome second = writeRescueFile(currFile, personality(), "");
+    RescueOutcome first = writeRescueFile(ws.currFile, ws, "");
+    RescueOutcome second = writeRescueFile(ws.currFile, ws, "");
     EXPECT_TRUE(first.written);
     EXPECT_TRUE(second.written);
     EXPECT_EQ(first.path, umlauts + "abcdef.save.zr5");
@@ -377,16 +374,16 @@ TEST_F(FileCmdTest, TheRescueFileGoesBesideTheDataFileAfterTheDialogMoved) {
     fs::create_directory("sub");
     chooseName("radio.zr5");
     con.key(keys::Enter);
-    discSave();
-    ASSERT_EQ(currFile, "radio.zr5");
-    dataEdited = 1;
+    discSave(ws);
+    ASSERT_EQ(ws.currFile, "radio.zr5");
+    ws.dataEdited = 1;
     con.key(keys::Down);    // past ".."
     con.key(keys::Enter);   // into sub
     con.key(keys::Esc);
-    EXPECT_EQ(discLoad(), 0);
+    EXPECT_EQ(discLoad(ws, channelsScreen), 0);
     ASSERT_EQ(fs::current_path(), dir / "sub");
-    EXPECT_EQ(currFile, (dir / "radio.zr5").string());
-    RescueOutcome r = writeRescueFile(currFile, personality(), "");
+    EXPECT_EQ(ws.currFile, (dir / "radio.zr5").string());
+    RescueOutcome r = writeRescueFile(ws.currFile, ws, "");
     EXPECT_TRUE(r.written);
     EXPECT_TRUE(fs::exists(dir / "radio.save.zr5"));
     EXPECT_TRUE(fs::is_empty(dir / "sub"));

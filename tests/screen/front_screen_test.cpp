@@ -15,8 +15,8 @@ const MenuPlace keyMenu{5, 20, 16};
 
 class FrontScreenTest : public ParamScreenTest {
 protected:
-    void runPanel() { run([] { frontScreen.edit(); }); }
-    void runKeys() { run([] { frontScreen.editKeyFunction(); }); }
+    void runPanel() { run([&] { frontScreen.edit(); }); }
+    void runKeys() { run([&] { frontScreen.editKeyFunction(); }); }
     // Presses a key item n times and gives the names it showed.
     std::vector<std::string> cycle(char hot, int item, int n) {
         shots.clear();
@@ -46,8 +46,8 @@ TEST_F(FrontScreenTest, PanelItemsToggleAndStep) {
         {'H', 6, 6, {"150 ms", "300 ms", "650 ms", "50 ms "}},
     };
     for (const Case& c : cases) {
-        front = FrontParams();
-        dataEdited = 0;
+        ws.front = FrontParams();
+        ws.dataEdited = 0;
         shots.clear();
         for (size_t i = 0; i < c.after.size(); ++i) {
             press(c.hot);
@@ -55,9 +55,9 @@ TEST_F(FrontScreenTest, PanelItemsToggleAndStep) {
         }
         runPanel();
         EXPECT_EQ(shots, c.after) << "item " << c.item;
-        EXPECT_EQ(dataEdited, 1) << "item " << c.item;
+        EXPECT_EQ(ws.dataEdited, 1) << "item " << c.item;
     }
-    EXPECT_TRUE(front == FrontParams());
+    EXPECT_TRUE(ws.front == FrontParams());
 }
 
 TEST_F(FrontScreenTest, PanelShowsItsItemsAndHelp) {
@@ -79,55 +79,55 @@ TEST_F(FrontScreenTest, RotaryGroupRefusedWhileGroupFunctionsAreOnKeys) {
         const char* what;
         std::function<void()> setup;
     } cases[] = {
-        {"Group UP on [A]", [] { front.keyCode[4] = fnGroupUp; }},
-        {"Group Down on [D]", [] { front.keyCode[7] = fnGroupDown; }},
-        {"Group 3 on the toggle", [] { front.toggleFn[1] = 12; }},
+        {"Group UP on [A]", [&] { ws.front.keyCode[4] = fnGroupUp; }},
+        {"Group Down on [D]", [&] { ws.front.keyCode[7] = fnGroupDown; }},
+        {"Group 3 on the toggle", [&] { ws.front.toggleFn[1] = 12; }},
     };
     for (const Case& c : cases) {
-        front = FrontParams();
+        ws.front = FrontParams();
         c.setup();
-        front.markUsed();
-        dataEdited = 0;
+        ws.front.markUsed();
+        ws.dataEdited = 0;
         int beeps = con.beeps();
         press('R');
         shots.clear();
         shot(panelMenu, 2, 7);
         runPanel();
-        EXPECT_EQ(front.rotary, 0) << c.what;
+        EXPECT_EQ(ws.front.rotary, 0) << c.what;
         EXPECT_EQ(shots.at(0), "Channel") << c.what;
         EXPECT_GT(con.beeps(), beeps) << c.what;
-        EXPECT_EQ(dataEdited, 0) << c.what;
+        EXPECT_EQ(ws.dataEdited, 0) << c.what;
     }
     // Back from Group to Channel is always allowed.
-    front = FrontParams();
-    front.rotary = 1;
-    front.keyCode[4] = fnGroupUp;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.rotary = 1;
+    ws.front.keyCode[4] = fnGroupUp;
+    ws.front.markUsed();
     press('R');
     runPanel();
-    EXPECT_EQ(front.rotary, 0);
+    EXPECT_EQ(ws.front.rotary, 0);
 }
 
 TEST_F(FrontScreenTest, KeyAdvancesPastFunctionsInUse) {
     // [Monitor] passes Lamp, which [Lamp] holds.
     EXPECT_EQ(cycle('M', 1, 1), std::vector<std::string>{"Scan            "});
-    EXPECT_EQ(front.keyCode[0], 3);
-    EXPECT_EQ(front.fnUsed[0], 0);   // Monitor is free again
-    EXPECT_EQ(front.fnUsed[2], 1);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.front.keyCode[0], 3);
+    EXPECT_EQ(ws.front.fnUsed[0], 0);   // Monitor is free again
+    EXPECT_EQ(ws.front.fnUsed[2], 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 
     // Scan on a key is not offered on the toggle switch, and the reverse.
-    front = FrontParams();
-    front.keyCode[4] = 3;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.keyCode[4] = 3;
+    ws.front.markUsed();
     shots.clear();
     press('T');
     shot(keyMenu, 9, 16);
     runKeys();
     EXPECT_EQ(shots.at(0), "Dual Watch      ");
-    front = FrontParams();
-    front.toggleFn[0] = 1;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.toggleFn[0] = 1;
+    ws.front.markUsed();
     EXPECT_EQ(cycle('1', 3, 1).at(0), "Dual Watch      ");
 }
 
@@ -142,9 +142,9 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
         {'M', 1, true, false}, {'L', 2, true, false}, {'1', 3, true, true},
         {'A', 5, false, true}, {'D', 8, false, true},
     };
-    option.dtmfReceiver = 1;   // no DTMF receiver: the keys may hold ACC 1 and 2
+    ws.option.dtmfReceiver = 1;   // no DTMF receiver: the keys may hold ACC 1 and 2
     for (const Case& c : cases) {
-        front = FrontParams();
+        ws.front = FrontParams();
         std::vector<std::string> seen = cycle(c.hot, c.item, 40);
         std::set<std::string> names;
         for (std::string s : seen) {
@@ -158,9 +158,9 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
         EXPECT_NE(std::find(seen.begin(), seen.end(), "None            "), seen.end()) << c.item;
     }
     // LCD Invert goes on to ACC 1, then ACC 2, then None.
-    front = FrontParams();
-    front.keyCode[2] = fnLcdInvert;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.keyCode[2] = fnLcdInvert;
+    ws.front.markUsed();
     EXPECT_EQ(cycle('1', 3, 3),
               (std::vector<std::string>{"ACC 1           ", "ACC 2           ", "None            "}));
     // No ACC at all with a KES-40 encryption device, nor with a DTMF
@@ -169,12 +169,12 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
         uint8_t device, type, receiver;
     } without[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     for (const Fitted& f : without) {
-        front = FrontParams();
-        option.encryptionDevice = f.device;
-        misc.encType = f.type;
-        option.dtmfReceiver = f.receiver;
-        front.keyCode[2] = fnLcdInvert;
-        front.markUsed();
+        ws.front = FrontParams();
+        ws.option.encryptionDevice = f.device;
+        ws.misc.encType = f.type;
+        ws.option.dtmfReceiver = f.receiver;
+        ws.front.keyCode[2] = fnLcdInvert;
+        ws.front.markUsed();
         EXPECT_EQ(cycle('1', 3, 1).at(0), "None            ") << int(f.device) << int(f.type) << int(f.receiver);
     }
 }
@@ -182,13 +182,13 @@ TEST_F(FrontScreenTest, KeyCyclesKeepTheirRules) {
 TEST_F(FrontScreenTest, GroupFunctionsExcludeEachOther) {
     // Rotary switch at Group: keys skip Group UP and Down, the toggle
     // skips Group 1 to 3.
-    front = FrontParams();
-    front.rotary = 1;
-    front.keyCode[2] = 9;   // Follow-Me DW
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.rotary = 1;
+    ws.front.keyCode[2] = 9;   // Follow-Me DW
+    ws.front.markUsed();
     EXPECT_EQ(cycle('1', 3, 1).at(0), "Channel UP      ");
-    front.toggleFn[0] = 9;   // LCD Invert
-    front.markUsed();
+    ws.front.toggleFn[0] = 9;   // LCD Invert
+    ws.front.markUsed();
     shots.clear();
     press('T');
     shot(keyMenu, 9, 16);
@@ -196,16 +196,16 @@ TEST_F(FrontScreenTest, GroupFunctionsExcludeEachOther) {
     EXPECT_EQ(shots.at(0), "None            ");
 
     // Group 1 on the toggle: no Group UP or Down on a key.
-    front = FrontParams();
-    front.toggleFn[2] = 10;
-    front.keyCode[2] = 9;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.toggleFn[2] = 10;
+    ws.front.keyCode[2] = 9;
+    ws.front.markUsed();
     EXPECT_EQ(cycle('1', 3, 1).at(0), "Channel UP      ");
     // Group UP on a key: the toggle offers no Group 1 to 3.
-    front = FrontParams();
-    front.keyCode[4] = fnGroupUp;
-    front.toggleFn[1] = 9;
-    front.markUsed();
+    ws.front = FrontParams();
+    ws.front.keyCode[4] = fnGroupUp;
+    ws.front.toggleFn[1] = 9;
+    ws.front.markUsed();
     shots.clear();
     press('O');
     shot(keyMenu, 10, 16);
@@ -219,19 +219,18 @@ TEST_F(FrontScreenTest, DualWatchWithoutPriorityIsWarnedAbout) {
         std::function<void()> setup;
         bool warned;
     } cases[] = {
-        {"nothing on dual watch", [] {}, false},
-        {"dual watch on [SEL2]", [] { front.keyCode[3] = fnDualWatch; }, true},
-        {"dual watch on the toggle", [] { front.toggleFn[2] = 2; }, true},
+        {"nothing on dual watch", [&] {}, false},
+        {"dual watch on [SEL2]", [&] { ws.front.keyCode[3] = fnDualWatch; }, true},
+        {"dual watch on the toggle", [&] { ws.front.toggleFn[2] = 2; }, true},
         {"dual watch with a PRI group",
-         [] {
-             front.keyCode[3] = fnDualWatch;
-             channels.groupPriority[4] = 12;
+         [&] {
+             ws.front.keyCode[3] = fnDualWatch;
+             ws.channels.groupPriority[4] = 12;
          },
          false},
     };
     for (const Case& c : cases) {
-        personality() = Personality{};
-        channelsScreen = ChannelsScreen{};
+        ws = Workspace{};
         c.setup();
         int beeps = con.beeps();
         bool shown = false;

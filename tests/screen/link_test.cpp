@@ -2,6 +2,7 @@
 // both start-ups, every ending with its message at its place, NAK and
 // resend, Esc, block 0's byte order, the auxiliary block, the privileged
 // header, and a declined overwrite that leaves everything as it was.
+#include "support/screens_fixture.h"
 #include "radio/link.h"
 #include "testkit/simradio.h"
 
@@ -25,7 +26,7 @@ using platform::keys::Esc;
 // Both boxes open at row 6, column 20; positions inside their frame.
 constexpr int BoxRow = 7, BoxCol = 21;
 
-struct Transfer : ::testing::Test {
+struct Transfer : ::testing::Test, FreshScreens {
     platform::HeadlessConsole console;
     SimRadio radio;
     SimLine line{radio, console};
@@ -44,13 +45,8 @@ struct Transfer : ::testing::Test {
         useLine(&line);
         useClock(&clock);
         for (int i = 0; i < SimRadio::ImageSize; ++i) radio.image[i] = uint8_t(i * 7 + i / 128);
-        for (size_t i = 0; i < imageSize; ++i) eepromData[i] = uint8_t(0xA5 ^ i);
-        dataEdited = 0;
-        privilege = 0;
-        cpuChange = 0;
-        comPort = 0;
-        currFile = "MINE.ZR5";
-        hardware.band = 0;
+        for (size_t i = 0; i < imageSize; ++i) ws.image[i] = uint8_t(0xA5 ^ i);
+        ws.currFile = "MINE.ZR5";
         console.then([this] { poll(); });
     }
     void TearDown() override {
@@ -116,13 +112,13 @@ TEST_F(Transfer, UploadFromAWaitingRadioReplacesTheImage) {
         full = shows(5, 24, "100%") && cellAt(5, 17) == 0xB2;
     });
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    EXPECT_EQ(upload(), UploadResult::Taken);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::Taken);
     EXPECT_TRUE(allDone());
     EXPECT_TRUE(endMark);
     EXPECT_TRUE(full);
-    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
-    EXPECT_EQ(dataEdited, 0);
-    EXPECT_EQ(currFile, "            ");
+    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
+    EXPECT_EQ(ws.dataEdited, 0);
+    EXPECT_EQ(ws.currFile, "            ");
     EXPECT_EQ(radio.uploads, 1);
     EXPECT_FALSE(console.contains("Switch radio OFF"));
     EXPECT_EQ(console.beeps(), 0);
@@ -135,9 +131,9 @@ TEST_F(Transfer, UploadOfARadioSwitchedOnAtThePrompt) {
     when([&] { return shows(3, 6, "Switch radio OFF, then") && shows(4, 6, "back ON to start uploading"); },
          [&] { prompt = true; });
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload();
+    upload(ws, channelsScreen);
     EXPECT_TRUE(prompt);
-    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
     // The ready byte is answered with 0x20, then the start byte again.
     auto p = std::find(line.sent.begin(), line.sent.end(), 0x20);
     ASSERT_NE(p, line.sent.end());
@@ -146,17 +142,17 @@ TEST_F(Transfer, UploadOfARadioSwitchedOnAtThePrompt) {
 
 TEST_F(Transfer, UploadWithNoRadioWaitsAtThePromptUntilEsc) {
     radio.state = SimRadio::Off;
-    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    std::vector<uint8_t> before(ws.image, ws.image + imageSize);
     when([&] { return console.contains("Switch radio OFF"); }, [&] {
         console.pause(30000);   // the prompt stays
         press(Esc);
     });
-    EXPECT_EQ(upload(), UploadResult::NotRead);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
     EXPECT_TRUE(allDone());
     EXPECT_FALSE(console.contains("Switch radio OFF"));   // the box is gone
     EXPECT_FALSE(console.contains("U P L O A D"));
     EXPECT_EQ(console.beeps(), 0);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
 }
 
 TEST_F(Transfer, UploadAnswersABadChecksumWithNakAndTakesTheBlockAgain) {
@@ -164,10 +160,10 @@ TEST_F(Transfer, UploadAnswersABadChecksumWithNakAndTakesTheBlockAgain) {
     radio.faults.badSumBlock = 5;
     radio.faults.badSumTimes = 3;
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload();
+    upload(ws, channelsScreen);
     EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 3);
     EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x06), 57);
-    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
 }
 
 // Each failure: its message at its place, after the chirp; the image stays.
@@ -193,14 +189,14 @@ TEST_P(UploadEndings, EndWithTheirMessageAndKeepTheImage) {
         radio.faults.errorAt = e.errorAt;
     }
     radio.faults.cutBlock = e.cutBlock;
-    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    std::vector<uint8_t> before(ws.image, ws.image + imageSize);
     expectEnding(e.row, e.col, e.line1, e.line2);
-    EXPECT_EQ(upload(), UploadResult::NotRead);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
     EXPECT_TRUE(ending.message) << at(e.row, 0, 36) << "|" << at(e.row + 1, 0, 36);
     EXPECT_EQ(ending.beeps, 2);
     EXPECT_FALSE(console.contains("U P L O A D"));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
-    EXPECT_EQ(currFile, "MINE.ZR5");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
+    EXPECT_EQ(ws.currFile, "MINE.ZR5");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,8 +215,8 @@ TEST_F(Transfer, NineBadBlocksInARowAreStillRecovered) {
     radio.faults.badSumBlock = 5;
     radio.faults.badSumTimes = 9;
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload();
-    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
+    upload(ws, channelsScreen);
+    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
 }
 
 TEST_F(Transfer, TenSilentAnswersAfterThePowerOnEndInUploadError) {
@@ -228,48 +224,48 @@ TEST_F(Transfer, TenSilentAnswersAfterThePowerOnEndInUploadError) {
     radio.state = SimRadio::Off;
     radio.autoPowerMs = 1000;
     radio.faults.silentBlock = 0;
-    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    std::vector<uint8_t> before(ws.image, ws.image + imageSize);
     expectEnding(3, 10, " Upload Error", nullptr);
-    EXPECT_EQ(upload(), UploadResult::NotRead);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
     EXPECT_TRUE(ending.message) << at(3, 0, 36);
     EXPECT_EQ(ending.beeps, 2);
     // Each time-out but the last is answered with a rejection.
     EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 9);
     EXPECT_FALSE(console.contains("U P L O A D"));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
 }
 
 TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     radio.state = SimRadio::Waiting;
-    dataEdited = 1;
-    std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+    ws.dataEdited = 1;
+    std::vector<uint8_t> before(ws.image, ws.image + imageSize);
     // The parameter objects, as they would be written into an image.
     std::vector<uint8_t> objects(imageSize, 0), objectsAfter(imageSize, 0);
-    personality().format(objects.data());
+    ws.format(objects.data());
     bool asked = false;
     when([&] { return console.contains("Overwrite original data"); }, [&] {
         asked = true;
         console.keys("n");
     });
-    EXPECT_EQ(upload(), UploadResult::Declined);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::Declined);
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "MINE.ZR5");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "MINE.ZR5");
     EXPECT_FALSE(console.contains("Upload is completed"));
     EXPECT_FALSE(console.contains("U P L O A D"));
-    personality().format(objectsAfter.data());
+    ws.format(objectsAfter.data());
     EXPECT_TRUE(objects == objectsAfter);
 }
 
 TEST_F(Transfer, AcceptedOverwriteTakesTheRadiosImage) {
     radio.state = SimRadio::Waiting;
-    dataEdited = 1;
+    ws.dataEdited = 1;
     when([&] { return console.contains("Overwrite original data"); }, [&] { console.keys("y"); });
     when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload();
-    EXPECT_EQ(std::memcmp(eepromData, radio.image, imageSize), 0);
-    EXPECT_EQ(dataEdited, 0);
+    upload(ws, channelsScreen);
+    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(Transfer, NoiseThatNeverStopsCanBeLeftWithEsc) {
@@ -277,7 +273,7 @@ TEST_F(Transfer, NoiseThatNeverStopsCanBeLeftWithEsc) {
     NoiseLine noise(console);
     useLine(&noise);
     console.key(Esc);
-    EXPECT_EQ(upload(), UploadResult::NotRead);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
     EXPECT_FALSE(console.contains("U P L O A D"));
 }
 
@@ -287,10 +283,10 @@ TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
     radio.state = SimRadio::Idle;
     bool endMark = false;
     when([&] { return cellAt(5, 21) == 0x02; }, [&] { endMark = shows(5, 24, "100%"); });
-    download();
+    download(ws);
     EXPECT_TRUE(endMark);
     EXPECT_EQ(radio.downloads, 1);
-    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
+    EXPECT_EQ(std::memcmp(radio.image, ws.image, imageSize), 0);
     EXPECT_EQ(radio.auxReads, 1);
     EXPECT_EQ(radio.auxWrites, 1);
     EXPECT_TRUE(std::equal(core::auxTable, core::auxTable + 112, radio.aux + 5));
@@ -303,12 +299,12 @@ TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
 TEST_F(Transfer, DownloadLeavesACorrectedAuxiliaryBlockAlone) {
     radio.state = SimRadio::Idle;
     std::copy(core::auxTable, core::auxTable + 112, radio.aux + 5);
-    download();
+    download(ws);
     EXPECT_EQ(radio.auxReads, 1);
     EXPECT_EQ(radio.auxWrites, 0);
     EXPECT_EQ(radio.downloads, 1);
     // Without the rewrite no 0xF3 frame is on the line.
-    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0xF3), std::count(eepromData, eepromData + imageSize, 0xF3));
+    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0xF3), std::count(ws.image, ws.image + imageSize, 0xF3));
 }
 
 TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
@@ -325,7 +321,7 @@ TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
         std::vector<uint8_t> aux(vhf.aux, vhf.aux + 128);
         SimLine vhfLine(vhf, console);
         useLine(&vhfLine);
-        download();
+        download(ws);
         SCOPED_TRACE(testing::Message() << std::hex << int(c.b5) << " " << int(c.b6));
         EXPECT_EQ(vhf.auxWrites, c.writes);
         EXPECT_EQ(vhf.downloads, 1);
@@ -340,12 +336,12 @@ TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
 
 TEST_F(Transfer, DownloadSendsBlockZeroWithItsPairsExchanged) {
     radio.state = SimRadio::Idle;
-    download();
+    download(ws);
     auto& s = line.sent;
     size_t i = 0;
     while (i + 3 < s.size() && !(s[i] == 0x21 && s[i + 1] == 0x82 && s[i + 2] == 0)) ++i;
     ASSERT_LT(i + 131, s.size());
-    for (int j = 0; j < 128; ++j) EXPECT_EQ(s[i + 3 + j], eepromData[j ^ 1]) << j;
+    for (int j = 0; j < 128; ++j) EXPECT_EQ(s[i + 3 + j], ws.image[j ^ 1]) << j;
     unsigned sum = 0;
     for (int j = 0; j < 131; ++j) sum += s[i + j];
     EXPECT_EQ(s[i + 131], sum & 0xFF);
@@ -354,9 +350,9 @@ TEST_F(Transfer, DownloadSendsBlockZeroWithItsPairsExchanged) {
 TEST_F(Transfer, ManufacturerPrivilegeHeadsEveryBlockWith0x25) {
     radio.state = SimRadio::Idle;
     for (int p : {0, 1}) {
-        privilege = short(p);
+        ws.privilege = short(p);
         radio.headers.clear();
-        download();
+        download(ws);
         ASSERT_EQ(radio.headers.size(), 57u);
         uint8_t want = p ? 0x25 : 0x21;
         EXPECT_TRUE(std::all_of(radio.headers.begin(), radio.headers.end(), [&](uint8_t h) { return h == want; }));
@@ -364,10 +360,10 @@ TEST_F(Transfer, ManufacturerPrivilegeHeadsEveryBlockWith0x25) {
 }
 
 TEST_F(Transfer, DownloadToAWaitingUhfRadioStartsDirectly) {
-    hardware.band = 1;
+    ws.hardware.band = 1;
     radio.band = 1;
     radio.state = SimRadio::Waiting;
-    download();
+    download(ws);
     ASSERT_GE(line.sent.size(), 2u);
     EXPECT_EQ(line.sent[0], 0x60);
     EXPECT_EQ(line.sent[1], 0x21);
@@ -377,21 +373,21 @@ TEST_F(Transfer, DownloadToAWaitingUhfRadioStartsDirectly) {
     for (int k = 0; k < 57; ++k) order[size_t(k)] = k;
     EXPECT_EQ(radio.blockOrder, order);
     EXPECT_FALSE(console.contains("Switch radio OFF"));
-    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
+    EXPECT_EQ(std::memcmp(radio.image, ws.image, imageSize), 0);
 }
 
 TEST_F(Transfer, DownloadToAUhfRadioSwitchedOnAtThePrompt) {
-    hardware.band = 1;
+    ws.hardware.band = 1;
     radio.band = 1;
     radio.state = SimRadio::Idle;
     radio.autoPowerMs = 1500;
     bool prompt = false;
     when([&] { return shows(3, 6, "Switch radio OFF, then"); }, [&] { prompt = true; });
-    download();
+    download(ws);
     EXPECT_TRUE(prompt);
     EXPECT_EQ(radio.downloads, 1);
-    EXPECT_EQ(std::memcmp(radio.image, eepromData, imageSize), 0);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(std::memcmp(radio.image, ws.image, imageSize), 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(Transfer, RejectedBlockIsSentAgainWithTheBarFromEmpty) {
@@ -409,7 +405,7 @@ TEST_F(Transfer, RejectedBlockIsSentAgainWithTheBarFromEmpty) {
             bars.push_back(bar);
         }
     };
-    download();
+    download(ws);
     EXPECT_EQ(bars, (std::vector<std::string>{"##......", "........", "........"}));
     EXPECT_EQ(framesSent(16), 3);
     EXPECT_EQ(framesSent(15), 1);
@@ -418,10 +414,10 @@ TEST_F(Transfer, RejectedBlockIsSentAgainWithTheBarFromEmpty) {
 
 TEST_F(Transfer, DownloadEscAtThePromptReturnsSilently) {
     radio.state = SimRadio::Off;
-    hardware.band = 1;
+    ws.hardware.band = 1;
     radio.band = 1;
     when([&] { return console.contains("Switch radio OFF"); }, [&] { press(Esc); });
-    download();
+    download(ws);
     EXPECT_TRUE(allDone());
     EXPECT_EQ(console.beeps(), 0);
     EXPECT_FALSE(console.contains("D O W N L O A D"));
@@ -431,7 +427,7 @@ TEST_F(Transfer, DownloadEscWhileWaitingForABlockAnswerReturnsSilently) {
     radio.state = SimRadio::Idle;
     radio.faults.silentBlock = 20;
     when([&] { return radio.state == SimRadio::Dead; }, [&] { press(Esc); });
-    download();
+    download(ws);
     EXPECT_TRUE(allDone());
     EXPECT_EQ(console.beeps(), 0);
     EXPECT_FALSE(console.contains("D O W N L O A D"));
@@ -466,14 +462,14 @@ TEST_P(DownloadEndings, EndWithTheirMessage) {
     radio.faults = e.aux;
     radio.faults.silentBlock = e.silentBlock;
     radio.faults.cutBlock = e.cutBlock;
-    int before = dataEdited = 1;
+    int before = ws.dataEdited = 1;
     if (e.cutAtPrompt) when([&] { return console.contains("Switch radio OFF"); }, [&] { radio.cut = true; });
     expectEnding(e.row, e.col, e.line1, e.line2);
-    download();
+    download(ws);
     EXPECT_TRUE(ending.message) << at(e.row, 0, 38) << "|" << at(e.row + 1, 0, 38);
     EXPECT_EQ(ending.beeps, 2);
     EXPECT_FALSE(console.contains("D O W N L O A D"));
-    EXPECT_EQ(dataEdited, before);
+    EXPECT_EQ(ws.dataEdited, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -512,7 +508,7 @@ TEST_F(Transfer, NoisyLineNeverHoldsTheProgramNorCorruptsAnUpload) {
         noisy.faults.seed = seed;
         SimLine noisyLine(noisy, console);
         useLine(&noisyLine);
-        std::vector<uint8_t> before(eepromData, eepromData + imageSize);
+        std::vector<uint8_t> before(ws.image, ws.image + imageSize);
         bool completed = false;
         // Whatever the box ends with, the user answers it.
         stages.clear();
@@ -524,9 +520,9 @@ TEST_F(Transfer, NoisyLineNeverHoldsTheProgramNorCorruptsAnUpload) {
                  press(platform::keys::Enter);
              });
         console.then([this] { poll(); });
-        upload();
-        if (completed) EXPECT_EQ(std::memcmp(eepromData, noisy.image, imageSize), 0) << "seed " << seed;
-        else EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData)) << "seed " << seed;
+        upload(ws, channelsScreen);
+        if (completed) EXPECT_EQ(std::memcmp(ws.image, noisy.image, imageSize), 0) << "seed " << seed;
+        else EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image)) << "seed " << seed;
     }
 }
 

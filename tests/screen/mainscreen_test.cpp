@@ -1,5 +1,6 @@
 // The main screen: frame, header, dispatch, quit check, memory dump and
-// the Configure command, run through qm57() on the headless console.
+// the Configure command, run through qm57(screens) on the headless console.
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "app/configure.h"
 #include "app/globals.h"
@@ -10,6 +11,7 @@
 #include "params/misc.h"
 #include "params/option.h"
 #include "testkit/headless.h"
+#include "platform/clock.h"
 #include "platform/keytable.h"
 #include "platform/video.h"
 #include "radio/dump.h"
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public ::testing::Test, public FreshScreens {
 protected:
     platform::HeadlessConsole con;
     fs::path dir, oldDir;
@@ -39,15 +41,11 @@ protected:
         fs::create_directories(dir);
         fs::current_path(dir);
         firstRun = 0;
-        dataEdited = 0;
-        privilege = 0;
-        comPort = 1;
-        lpt = 1;
-        count_1ms = 123456;
-        currFile = "DEFAULTV.ZR5";
-        option = OptionParams();
-        misc.defaultSplit = 0.6;
-        for (int i = 0; i < 7296; ++i) eepromData[i] = (unsigned char)(i * 7);
+        ws.comPort = 1;
+        ws.lpt = 1;
+        platform::setDelayLoopsPerMs(123456);
+        ws.misc.defaultSplit = 0.6;
+        for (int i = 0; i < 7296; ++i) ws.image[i] = (unsigned char)(i * 7);
     }
     void TearDown() override {
         fs::current_path(oldDir);
@@ -56,7 +54,7 @@ protected:
     // Runs one activation with the script given so far, then Ctrl-F1.
     int run() {
         con.key(keys::CtrlF1);
-        return qm57();
+        return qm57(screens);
     }
 };
 
@@ -88,8 +86,8 @@ TEST_F(MainScreenTest, FrameHeaderAndStatusLine) {
 }
 
 TEST_F(MainScreenTest, LongFileNameShowsItsEnd) {
-    currFile = "/home/dealer/radios/Fleet-North.ZR5";
-    privilege = 1;
+    ws.currFile = "/home/dealer/radios/Fleet-North.ZR5";
+    ws.privilege = 1;
     std::string shown, priv;
     con.then([&] {
         shown = con.text(4, 66, 14);
@@ -113,7 +111,7 @@ TEST_F(MainScreenTest, NonAsciiFileNameShowsInCp437Cells) {
         {"\xE6\x97\xA5\x01.zr5", "\xA8\xA8.zr5        "},
     };
     for (const Case& c : cases) {
-        currFile = c.file;
+        ws.currFile = c.file;
         std::string shown;
         con.then([&] { shown = con.text(4, 66, 14); });
         run();
@@ -125,12 +123,12 @@ TEST_F(MainScreenTest, QuitWithoutEditsLeavesAtOnce) {
     bool asked = false;
     con.then([&] { asked = con.contains("Quit without saving?"); });
     con.key(keys::CtrlF1);
-    EXPECT_EQ(qm57(), 1);
+    EXPECT_EQ(qm57(screens), 1);
     EXPECT_FALSE(asked);
 }
 
 TEST_F(MainScreenTest, QuitAfterAnEditAsksFirst) {
-    dataEdited = 1;
+    ws.dataEdited = 1;
     std::string line1, line2, after;
     con.key(keys::CtrlF1);
     con.then([&] {
@@ -146,7 +144,7 @@ TEST_F(MainScreenTest, QuitAfterAnEditAsksFirst) {
     con.key(platform::altKeyFor('F'));
     con.keys("x");
     con.keys("y");
-    EXPECT_EQ(qm57(), 1);
+    EXPECT_EQ(qm57(screens), 1);
     EXPECT_EQ(line1, "Data changed,");
     EXPECT_EQ(line2, "Quit without saving?");
     EXPECT_EQ(after.find("Quit"), std::string::npos);
@@ -194,7 +192,7 @@ TEST_F(MainScreenTest, F1ShowsTheHelpOfTheCursorColumn) {
     con.then([&] { paging = con.contains("SIGNALLING CODE"); });
     con.key(keys::Esc);
     run();
-    option.subCpu = 2;
+    ws.option.subCpu = 2;
     con.key(keys::F1);
     con.then([&] { subsig = con.contains("SIG - SUBSIG CODE"); });
     con.key(keys::Esc);
@@ -238,20 +236,20 @@ TEST_F(MainScreenTest, ListTakesKeysAndClicksTheMenuBarLeaves) {
 // Loading a file made with the two-tone unit: the frame is built again, and
 // the next one offers the two-tone items.
 TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
-    option.subCpu = cpuTwoTone;
-    ASSERT_EQ(discWrite("twotone.zr5"), WriteResult::Written);
-    option.subCpu = cpuNone;
-    cpuChange = 0;
+    ws.option.subCpu = cpuTwoTone;
+    ASSERT_EQ(discWrite(ws, "twotone.zr5"), WriteResult::Written);
+    ws.option.subCpu = cpuNone;
+    ws.cpuChange = 0;
     con.key(platform::altKeyFor('F'));
     con.keys("o");
     con.key(platform::altKeyFor('N'));
     for (int i = 0; i < 12; ++i) con.key(keys::Del);
     con.keys("twotone.zr5");
     con.key(keys::Enter);
-    EXPECT_EQ(qm57(), 0);
-    EXPECT_EQ(option.subCpu, cpuTwoTone);
-    EXPECT_EQ(cpuChange, 0);
-    EXPECT_EQ(currFile, "twotone.zr5");
+    EXPECT_EQ(qm57(screens), 0);
+    EXPECT_EQ(ws.option.subCpu, cpuTwoTone);
+    EXPECT_EQ(ws.cpuChange, 0);
+    EXPECT_EQ(ws.currFile, "twotone.zr5");
 
     std::string header;
     bool found = false;
@@ -271,23 +269,23 @@ TEST_F(MainScreenTest, LoadWithAnotherSubCpuRebuildsTheMenus) {
     EXPECT_EQ(header, "2Ton");
     ASSERT_TRUE(found);
     EXPECT_EQ(pagingAttr, (uint8_t)menu_atr[3]);   // drawn as an item that cannot be chosen
-    option.subCpu = cpuNone;
+    ws.option.subCpu = cpuNone;
 }
 
 // Hardware, Freq Band, Yes: the other band's default file is read and the
 // header names it in lower case; without that file the name is blank.
 TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
-    personality().setBandDefaults(bandVhf);
-    hardware.band = bandVhf;
+    ws.setBandDefaults(bandVhf);
+    ws.hardware.band = bandVhf;
     // A UHF personality whose first channel says so.
-    Hardware vhf = hardware;
-    personality().setBandDefaults(bandUhf);
-    hardware.band = bandUhf;
-    std::strcpy(channels.channel[0].tag, "UHF-ONE ");
-    channels.channel[0].rxFreq = 451.0;
-    ASSERT_EQ(discWrite("DEFAULTU.ZR5"), WriteResult::Written);
-    hardware = vhf;
-    std::strcpy(channels.channel[0].tag, "VHF-ONE ");
+    Hardware vhf = ws.hardware;
+    ws.setBandDefaults(bandUhf);
+    ws.hardware.band = bandUhf;
+    std::strcpy(ws.channels.channel[0].tag, "UHF-ONE ");
+    ws.channels.channel[0].rxFreq = 451.0;
+    ASSERT_EQ(discWrite(ws, "DEFAULTU.ZR5"), WriteResult::Written);
+    ws.hardware = vhf;
+    std::strcpy(ws.channels.channel[0].tag, "VHF-ONE ");
     auto changeBand = [&] {
         con.key(platform::altKeyFor('C'));
         con.keys("h");
@@ -299,18 +297,18 @@ TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
     changeBand();
     con.then([&] { file = con.text(4, 66, 14); });
     run();
-    EXPECT_EQ(hardware.band, bandUhf);
+    EXPECT_EQ(ws.hardware.band, bandUhf);
     EXPECT_EQ(file, "defaultu.zr5  ");
-    EXPECT_STREQ(channels.channel[0].tag, "UHF-ONE ");
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_STREQ(ws.channels.channel[0].tag, "UHF-ONE ");
+    EXPECT_EQ(ws.dataEdited, 0);
 
     // A later Hardware command without a band change reads nothing.
-    std::strcpy(channels.channel[0].tag, "EDITED  ");
+    std::strcpy(ws.channels.channel[0].tag, "EDITED  ");
     con.key(platform::altKeyFor('C'));
     con.keys("h");
     con.key(keys::Esc);
     run();
-    EXPECT_STREQ(channels.channel[0].tag, "EDITED  ");
+    EXPECT_STREQ(ws.channels.channel[0].tag, "EDITED  ");
 
     // Back to VHF: there is no VHF default file here.
     fs::remove("DEFAULTU.ZR5");
@@ -321,14 +319,15 @@ TEST_F(MainScreenTest, BandChangeReadsTheBandsDefaultFile) {
     con.then([&] { file = con.text(4, 66, 14); });
     con.key(keys::CtrlF1);
     con.keys("y");   // the band change is an unsaved edit
-    qm57();
+    qm57(screens);
     EXPECT_TRUE(told);
-    EXPECT_EQ(hardware.band, bandVhf);
+    EXPECT_EQ(ws.hardware.band, bandVhf);
     EXPECT_EQ(file, std::string(14, ' '));
-    EXPECT_EQ(channels.channel[0].rxFreq, 150.0);   // the band's defaults stay
+    EXPECT_EQ(ws.channels.channel[0].rxFreq, 150.0);   // the band's defaults stay
 }
 
 TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
+    Workspace ws;
     platform::HeadlessConsole con;
     std::string titles, lastStart, endLine, blank;
     // 27 steps of 256 bytes reach offset 0x1b00, one more the last page.
@@ -341,7 +340,7 @@ TEST(DumpPages, LastPageShowsTheEndOfTheImage) {
         blank = con.text(12, 11, 55);
     });
     con.keys(" ");   // past the last page: the view closes
-    dumpData();
+    dumpData(ws);
     EXPECT_EQ(titles, "[Address $1c00 - $1cff]");
     EXPECT_EQ(lastStart, "$1c00: ");
     EXPECT_EQ(endLine, "$1c80: -- end of image --     ");
@@ -383,7 +382,7 @@ TEST_F(MainScreenTest, ConfigureItemOneTwiceChangesNothingOnDisk) {
     con.key(keys::Enter);
     con.key(keys::Enter);
     con.key(keys::Esc);
-    EXPECT_EQ(configure(), 0);
+    EXPECT_EQ(configure(ws), 0);
     EXPECT_EQ(vduType, 0);
     EXPECT_FALSE(fs::exists("QM57.CFG"));
     EXPECT_EQ((uint8_t)main_atr[1], 0x71);
@@ -391,14 +390,14 @@ TEST_F(MainScreenTest, ConfigureItemOneTwiceChangesNothingOnDisk) {
 
 TEST_F(MainScreenTest, ConfigureWritesAChangeAndRebuilds) {
     vduType = 0;
-    comPort = 0;
+    ws.comPort = 0;
     std::string item2;
     con.key(keys::Down);
     con.key(keys::Enter);
     con.then([&] { int r, c; if (con.find("COM Port", r, c)) item2 = con.text(r, c, 14); });
     con.key(keys::Esc);
-    EXPECT_EQ(configure(), 1);
-    EXPECT_EQ(comPort, 1);
+    EXPECT_EQ(configure(ws), 1);
+    EXPECT_EQ(ws.comPort, 1);
     EXPECT_EQ(item2, "COM Port  COM2");
     ASSERT_TRUE(fs::exists("QM57.CFG"));
     EXPECT_EQ(fs::file_size("QM57.CFG"), 66u);
@@ -406,20 +405,20 @@ TEST_F(MainScreenTest, ConfigureWritesAChangeAndRebuilds) {
     fs::remove("QM57.CFG");
     for (int i = 0; i < 4; ++i) con.key(keys::Enter);
     con.key(keys::Esc);
-    EXPECT_EQ(configure(), 0);
+    EXPECT_EQ(configure(ws), 0);
     EXPECT_FALSE(fs::exists("QM57.CFG"));
 }
 
 TEST_F(MainScreenTest, ConfigureFromTheMenuRebuildsTheFrame) {
     vduType = 0;
-    comPort = 0;
+    ws.comPort = 0;
     con.key(platform::altKeyFor('F'));
     con.keys("c");
     con.key(keys::Down);
     con.key(keys::Enter);
     con.key(keys::Esc);
-    EXPECT_EQ(qm57(), 0);
-    EXPECT_EQ(comPort, 1);
+    EXPECT_EQ(qm57(screens), 0);
+    EXPECT_EQ(ws.comPort, 1);
 }
 
 } // namespace

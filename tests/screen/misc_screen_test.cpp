@@ -15,8 +15,8 @@ const MenuPlace psMenu{4, 20, 20};
 
 class MiscScreenTest : public ParamScreenTest {
 public:
-    void runMisc() { run([] { miscScreen.edit(); }); }
-    void runPs() { run([] { miscScreen.psedit(); }); }
+    void runMisc() { run([&] { miscScreen.edit(); }); }
+    void runPs() { run([&] { miscScreen.psedit(); }); }
 
 protected:
 
@@ -28,8 +28,8 @@ protected:
     void checkSteps(const MenuPlace& m, const StepCase* cases, size_t n, void (MiscScreenTest::*screen)()) {
         for (size_t k = 0; k < n; ++k) {
             const StepCase& c = cases[k];
-            misc = MiscParams();
-            dataEdited = 0;
+            ws.misc = MiscParams();
+            ws.dataEdited = 0;
             shots.clear();
             for (size_t i = 0; i < c.after.size(); ++i) {
                 press(c.hot);
@@ -37,14 +37,14 @@ protected:
             }
             (this->*screen)();
             EXPECT_EQ(shots, c.after) << "item " << c.item;
-            EXPECT_EQ(dataEdited, 1) << "item " << c.item;
+            EXPECT_EQ(ws.dataEdited, 1) << "item " << c.item;
         }
     }
 };
 
 TEST_F(MiscScreenTest, MiscItemsToggleAndStep) {
-    option.encryptionDevice = 0;   // fitted, and no DTMF receiver: item 12 open
-    option.dtmfReceiver = 1;
+    ws.option.encryptionDevice = 0;   // fitted, and no DTMF receiver: item 12 open
+    ws.option.dtmfReceiver = 1;
     const StepCase cases[] = {
         {'C', 2, 8, {"Enabled ", "Disabled"}},
         {'P', 3, 7, {"Group 1", "DW     ", "Scan   ", "Back up"}},
@@ -60,10 +60,10 @@ TEST_F(MiscScreenTest, MiscItemsToggleAndStep) {
     };
     checkSteps(miscMenu, cases, std::size(cases), &MiscScreenTest::runMisc);
     // A condition of 4 to 7 from an image goes to the first at one press.
-    misc.powerOnCond = 6;
+    ws.misc.powerOnCond = 6;
     press('P');
     runMisc();
-    EXPECT_EQ(misc.powerOnCond, 0);
+    EXPECT_EQ(ws.misc.powerOnCond, 0);
 }
 
 TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
@@ -86,31 +86,31 @@ TEST_F(MiscScreenTest, DefaultSplitIsLimitedToItsRange) {
         {"     ", 0.0, "0.0   MHz"},
     };
     for (const Case& c : cases) {
-        dataEdited = 0;
+        ws.dataEdited = 0;
         shots.clear();
         press('D');
         enter(c.entry);
         shot(miscMenu, 1, 9);
         runMisc();
-        EXPECT_DOUBLE_EQ(misc.defaultSplit, c.split) << c.entry;
-        EXPECT_EQ(std::signbit(misc.defaultSplit), std::signbit(c.split)) << c.entry;
+        EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, c.split) << c.entry;
+        EXPECT_EQ(std::signbit(ws.misc.defaultSplit), std::signbit(c.split)) << c.entry;
         EXPECT_EQ(shots.at(0), c.shown) << c.entry;
-        EXPECT_EQ(dataEdited, 1);
+        EXPECT_EQ(ws.dataEdited, 1);
     }
     // Left with Esc: unchanged, but still counted as an edit.
-    dataEdited = 0;
+    ws.dataEdited = 0;
     press('D');
     con.keys("12");
     con.key(keys::Esc);
     runMisc();
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, 0.0);
+    EXPECT_EQ(ws.dataEdited, 1);
     // A split read from elsewhere keeps its value until it is edited.
-    misc.defaultSplit = 0.05;
+    ws.misc.defaultSplit = 0.05;
     press('D');
     con.key(keys::Esc);
     runMisc();
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.05);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, 0.05);
 }
 
 TEST_F(MiscScreenTest, EncryptionTypeFollowsTheFittedOptions) {
@@ -119,10 +119,10 @@ TEST_F(MiscScreenTest, EncryptionTypeFollowsTheFittedOptions) {
         bool open;
     } cases[] = {{1, 1, false}, {1, 0, false}, {0, 0, false}, {0, 1, true}};
     for (const Case& c : cases) {
-        misc = MiscParams();
-        misc.encType = c.open ? 0 : 1;
-        option.encryptionDevice = c.device;
-        option.dtmfReceiver = c.receiver;
+        ws.misc = MiscParams();
+        ws.misc.encType = c.open ? 0 : 1;
+        ws.option.encryptionDevice = c.device;
+        ws.option.dtmfReceiver = c.receiver;
         uint8_t attr = 0;
         con.then([&] { attr = con.attr(miscMenu.itemRow(12), 23); });
         press('E');
@@ -130,28 +130,28 @@ TEST_F(MiscScreenTest, EncryptionTypeFollowsTheFittedOptions) {
         // A closed item is drawn as unavailable, its hot letter does nothing
         // and the type is KES-40; an open one toggles.
         EXPECT_EQ(attr == (uint8_t)menu1_atr[3], !c.open) << int(c.device) << int(c.receiver);
-        EXPECT_EQ(misc.encType, c.open ? 1 : 0) << int(c.device) << int(c.receiver);
+        EXPECT_EQ(ws.misc.encType, c.open ? 1 : 0) << int(c.device) << int(c.receiver);
     }
 }
 
 TEST_F(MiscScreenTest, KesTypeTakesAccFunctionsOffTheKeys) {
-    option.encryptionDevice = 0;
-    option.dtmfReceiver = 1;
-    front.keyCode[2] = fnAcc1;
-    front.keyCode[3] = fnAcc2;
-    front.markUsed();
-    misc.encType = 0;
+    ws.option.encryptionDevice = 0;
+    ws.option.dtmfReceiver = 1;
+    ws.front.keyCode[2] = fnAcc1;
+    ws.front.keyCode[3] = fnAcc2;
+    ws.front.markUsed();
+    ws.misc.encType = 0;
     press('E');   // to Hi Level: the keys stay
     runMisc();
-    EXPECT_EQ(misc.encType, 1);
-    EXPECT_EQ(front.keyCode[2], fnAcc1);
+    EXPECT_EQ(ws.misc.encType, 1);
+    EXPECT_EQ(ws.front.keyCode[2], fnAcc1);
     press('E');   // back to KES-40: ACC 1 and ACC 2 go
     runMisc();
-    EXPECT_EQ(misc.encType, 0);
-    EXPECT_EQ(front.keyCode[2], fnNone);
-    EXPECT_EQ(front.keyCode[3], fnNone);
-    EXPECT_EQ(front.fnUsed[fnAcc1 - 1], 0);
-    EXPECT_EQ(front.fnUsed[fnAcc2 - 1], 0);
+    EXPECT_EQ(ws.misc.encType, 0);
+    EXPECT_EQ(ws.front.keyCode[2], fnNone);
+    EXPECT_EQ(ws.front.keyCode[3], fnNone);
+    EXPECT_EQ(ws.front.fnUsed[fnAcc1 - 1], 0);
+    EXPECT_EQ(ws.front.fnUsed[fnAcc2 - 1], 0);
 }
 
 TEST_F(MiscScreenTest, PowerSavingItemsStepThroughTheirLists) {
@@ -203,15 +203,15 @@ TEST_F(MiscScreenTest, LevelEntriesAreLimited) {
         {'V', 11, "300", 255, "255"}, {'V', 11, "42 ", 42, "42 "}, {'V', 11, "-1 ", 0, "0  "},
     };
     for (const Case& c : cases) {
-        dataEdited = 0;
+        ws.dataEdited = 0;
         shots.clear();
         press(c.hot);
         enter(c.entry);
         shot(psMenu, c.item, int(std::strlen(c.shown)));
         runPs();
-        EXPECT_EQ(c.item == 7 ? misc.beepLevel : misc.afVrMin, c.stored) << c.entry;
+        EXPECT_EQ(c.item == 7 ? ws.misc.beepLevel : ws.misc.afVrMin, c.stored) << c.entry;
         EXPECT_EQ(shots.at(0), c.shown) << c.entry;
-        EXPECT_EQ(dataEdited, 1) << c.entry;
+        EXPECT_EQ(ws.dataEdited, 1) << c.entry;
     }
 }
 
@@ -226,13 +226,13 @@ TEST_F(MiscScreenTest, PowerOnTagRefusesWhatTheRadioCannotHold) {
     runPs();
     std::vector<int> tones(con.beepTones().begin() + long(before), con.beepTones().end());
     EXPECT_EQ(tones, (std::vector<int>{1000, 1250, 1000, 1250, 1000, 1250, 1000, 1250}));
-    EXPECT_STREQ(misc.powerOnTag, "ABCDTEST");
+    EXPECT_STREQ(ws.misc.powerOnTag, "ABCDTEST");
     EXPECT_EQ(shots.at(0), "ABCDTEST");
     std::vector<unsigned char> img(imageSize, 0);
-    misc.format(img.data(), option);
+    ws.misc.format(img.data(), ws.option);
     MiscParams back;
     back.extract(img.data());
-    EXPECT_STREQ(back.powerOnTag, misc.powerOnTag);
+    EXPECT_STREQ(back.powerOnTag, ws.misc.powerOnTag);
 }
 
 TEST_F(MiscScreenTest, PowerOnTagIsTypedInUpperCase) {
@@ -241,16 +241,16 @@ TEST_F(MiscScreenTest, PowerOnTagIsTypedInUpperCase) {
     shots.clear();
     shot(psMenu, 1, 8);
     runPs();
-    EXPECT_STREQ(misc.powerOnTag, "ABCFTEST");
+    EXPECT_STREQ(ws.misc.powerOnTag, "ABCFTEST");
     EXPECT_EQ(shots.at(0), "ABCFTEST");
     // Esc keeps the tag, and still counts as an edit.
-    dataEdited = 0;
+    ws.dataEdited = 0;
     press('O');
     con.keys("zz");
     con.key(keys::Esc);
     runPs();
-    EXPECT_STREQ(misc.powerOnTag, "ABCFTEST");
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_STREQ(ws.misc.powerOnTag, "ABCFTEST");
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 } // namespace

@@ -20,10 +20,8 @@ protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
         useTestHelp();
-        signalling = SignalParams();
-        cpuChange = 0;
     }
-    void TearDown() override { cpuChange = 0; }
+    void TearDown() override { ws.cpuChange = 0; }
 
     int result = -1;
     void runFull() {
@@ -37,7 +35,7 @@ protected:
 };
 
 TEST_F(OptionScreenTest, ItemTextsAndHelpLines) {
-    privilege = 1;
+    ws.privilege = 1;
     std::vector<std::string> items;
     std::string help1, help6;
     con.then([&] {
@@ -61,7 +59,7 @@ TEST_F(OptionScreenTest, ItemTextsAndHelpLines) {
 }
 
 TEST_F(OptionScreenTest, SwitchedItemsFollowEachPress) {
-    privilege = 1;
+    ws.privilege = 1;
     struct Case {
         char hot;
         int item, len;
@@ -77,8 +75,8 @@ TEST_F(OptionScreenTest, SwitchedItemsFollowEachPress) {
         {'R', 9, 3, {"No ", "Yes"}},
     };
     for (const auto& c : cases) {
-        option = OptionParams();
-        dataEdited = 0;
+        ws.option = OptionParams();
+        ws.dataEdited = 0;
         shots.clear();
         for (size_t i = 0; i < c.after.size(); ++i) {
             press(c.hot);
@@ -86,8 +84,8 @@ TEST_F(OptionScreenTest, SwitchedItemsFollowEachPress) {
         }
         runFull();
         EXPECT_EQ(shots, c.after) << c.hot;
-        EXPECT_EQ(dataEdited, 1) << c.hot;
-        EXPECT_TRUE(option == OptionParams()) << c.hot;   // two presses: back where it was
+        EXPECT_EQ(ws.dataEdited, 1) << c.hot;
+        EXPECT_TRUE(ws.option == OptionParams()) << c.hot;   // two presses: back where it was
     }
 }
 
@@ -98,20 +96,20 @@ TEST_F(OptionScreenTest, SquelchThresholdIsLimited) {
         const char* shown;
     } cases[] = {{"20", 12, "12"}, {"-3", 0, " 0"}, {"7 ", 7, " 7"}, {"  ", 0, " 0"}, {"12", 12, "12"}};
     for (const auto& c : cases) {
-        dataEdited = 0;
+        ws.dataEdited = 0;
         shots.clear();
         press('S');
         enter(c.entry);
         shot(optionMenu, 6, 2);
         runDealer();
-        EXPECT_EQ(option.sqThreshold, c.stored) << c.entry;
+        EXPECT_EQ(ws.option.sqThreshold, c.stored) << c.entry;
         EXPECT_EQ(shots.at(0), c.shown) << c.entry;
-        EXPECT_EQ(dataEdited, 1);
+        EXPECT_EQ(ws.dataEdited, 1);
     }
 }
 
 TEST_F(OptionScreenTest, SubCpuCyclesAndResetsPagingAndPriorities) {
-    privilege = 1;
+    ws.privilege = 1;
     struct Step {
         const char* shown;
         unsigned char firstByte;   // of every paging code afterwards
@@ -119,9 +117,9 @@ TEST_F(OptionScreenTest, SubCpuCyclesAndResetsPagingAndPriorities) {
     } steps[] = {{"2Tone   ", 0, false}, {"SUBSIG  ", '-', false}, {"ZR-Trunk", '-', true}, {"No      ", '-', false}};
     std::vector<std::string> keypad;
     std::vector<bool> pagingReset, priorityKept;
-    auto prime = [] {   // something to reset before each press
-        for (int i = 0; i < pageSlots; ++i) std::memcpy(signalling.pageCode[i], "123", 4);
-        for (int g = 0; g < maxGroups; ++g) channels.groupPriority[g] = uint16_t(g + 1);
+    auto prime = [&] {   // something to reset before each press
+        for (int i = 0; i < pageSlots; ++i) std::memcpy(ws.signalling.pageCode[i], "123", 4);
+        for (int g = 0; g < maxGroups; ++g) ws.channels.groupPriority[g] = uint16_t(g + 1);
     };
     con.then(prime);
     for (const Step& s : steps) {
@@ -130,9 +128,9 @@ TEST_F(OptionScreenTest, SubCpuCyclesAndResetsPagingAndPriorities) {
         con.then([&, s] {
             bool reset = true, kept = true;
             for (int i = 0; i < pageSlots; ++i)
-                reset = reset && signalling.pageCode[i][0] == s.firstByte &&
-                        std::memcmp(signalling.pageCode[i] + 1, "--", 3) == 0;
-            for (int g = 0; g < maxGroups; ++g) kept = kept && channels.groupPriority[g] == g + 1;
+                reset = reset && ws.signalling.pageCode[i][0] == s.firstByte &&
+                        std::memcmp(ws.signalling.pageCode[i] + 1, "--", 3) == 0;
+            for (int g = 0; g < maxGroups; ++g) kept = kept && ws.channels.groupPriority[g] == g + 1;
             pagingReset.push_back(reset);
             priorityKept.push_back(kept);
             keypad.push_back(item(8).substr(19, 3));
@@ -146,13 +144,13 @@ TEST_F(OptionScreenTest, SubCpuCyclesAndResetsPagingAndPriorities) {
     EXPECT_EQ(priorityKept, (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(keypad, (std::vector<std::string>{"No ", "No ", "No ", "No "}));
     EXPECT_NE(result, 0);
-    EXPECT_EQ(cpuChange, 1);
-    EXPECT_EQ(option.dtmf16Keypad, 0);   // the last press came with no sub CPU: toggled
+    EXPECT_EQ(ws.cpuChange, 1);
+    EXPECT_EQ(ws.option.dtmf16Keypad, 0);   // the last press came with no sub CPU: toggled
 }
 
 TEST_F(OptionScreenTest, UnknownSubCpuFromAnImageShowsAndStepsToNone) {
-    privilege = 1;
-    option.subCpu = 9;
+    ws.privilege = 1;
+    ws.option.subCpu = 9;
     std::string before;
     con.then([&] { before = item(10).substr(19); });
     press('C');
@@ -160,11 +158,11 @@ TEST_F(OptionScreenTest, UnknownSubCpuFromAnImageShowsAndStepsToNone) {
     runFull();
     EXPECT_EQ(before, "Unknown ");
     EXPECT_EQ(shots.at(0), "No      ");
-    EXPECT_EQ(option.subCpu, cpuNone);
+    EXPECT_EQ(ws.option.subCpu, cpuNone);
 }
 
 TEST_F(OptionScreenTest, DealerReachesOnlyThePanelItems) {
-    privilege = 0;
+    ws.privilege = 0;
     std::vector<std::string> highlighted;
     uint8_t accessoryAttr = 0;
     con.then([&] { accessoryAttr = con.attr(optionMenu.itemRow(7), optionMenu.col + 3); });
@@ -180,13 +178,13 @@ TEST_F(OptionScreenTest, DealerReachesOnlyThePanelItems) {
     runFull();
     EXPECT_EQ(highlighted, (std::vector<std::string>{"2", "3", "4", "5", "6", "1"}));
     EXPECT_EQ(accessoryAttr, (uint8_t)menu1_atr[3]);
-    EXPECT_TRUE(option == OptionParams());
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_TRUE(ws.option == OptionParams());
+    EXPECT_EQ(ws.dataEdited, 0);
     EXPECT_EQ(result, 0);
 }
 
 TEST_F(OptionScreenTest, DealerFormHasNoKeypadItem) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     std::vector<std::string> items;
     uint8_t subCpuAttr = 0;
     con.then([&] {
@@ -200,13 +198,13 @@ TEST_F(OptionScreenTest, DealerFormHasNoKeypadItem) {
                                                "Sub CPU            2Tone   "}));
     EXPECT_FALSE(con.contains("DTMF 16 Keypad"));
     EXPECT_EQ(subCpuAttr, (uint8_t)menu1_atr[3]);
-    EXPECT_EQ(option.subCpu, cpuTwoTone);
-    EXPECT_EQ(option.lcdDisplay, 1);   // the panel items still work
+    EXPECT_EQ(ws.option.subCpu, cpuTwoTone);
+    EXPECT_EQ(ws.option.lcdDisplay, 1);   // the panel items still work
     EXPECT_EQ(result, 0);
 }
 
 TEST_F(OptionScreenTest, FittedEncryptionAndReceiverBringTheirDependants) {
-    privilege = 1;
+    ws.privilege = 1;
     struct Case {
         uint8_t device, receiver;
         char hot;
@@ -222,28 +220,28 @@ TEST_F(OptionScreenTest, FittedEncryptionAndReceiverBringTheirDependants) {
         {0, 1, 'R', true, true, false},
     };
     for (const auto& c : cases) {
-        option = OptionParams();
-        option.encryptionDevice = c.device;
-        option.dtmfReceiver = c.receiver;
-        misc.encType = 1;
-        front = FrontParams();
-        front.keyCode[0] = fnAcc1;
-        front.keyCode[5] = fnAcc2;
-        front.markUsed();
-        signalling.aniType = 1;
+        ws.option = OptionParams();
+        ws.option.encryptionDevice = c.device;
+        ws.option.dtmfReceiver = c.receiver;
+        ws.misc.encType = 1;
+        ws.front = FrontParams();
+        ws.front.keyCode[0] = fnAcc1;
+        ws.front.keyCode[5] = fnAcc2;
+        ws.front.markUsed();
+        ws.signalling.aniType = 1;
         press(c.hot);
         runFull();
         std::string what = std::string(1, c.hot) + " from " + std::to_string(c.device) + std::to_string(c.receiver);
-        EXPECT_EQ(misc.encType, c.typeCleared ? 0 : 1) << what;
-        EXPECT_EQ(front.keyCode[0], c.accRemoved ? fnNone : fnAcc1) << what;
-        EXPECT_EQ(front.keyCode[5], c.accRemoved ? fnNone : fnAcc2) << what;
-        EXPECT_EQ(front.fnUsed[fnAcc1 - 1], c.accRemoved ? 0 : 1) << what;
-        EXPECT_EQ(signalling.aniType, c.aniDtmf ? 0 : 1) << what;
+        EXPECT_EQ(ws.misc.encType, c.typeCleared ? 0 : 1) << what;
+        EXPECT_EQ(ws.front.keyCode[0], c.accRemoved ? fnNone : fnAcc1) << what;
+        EXPECT_EQ(ws.front.keyCode[5], c.accRemoved ? fnNone : fnAcc2) << what;
+        EXPECT_EQ(ws.front.fnUsed[fnAcc1 - 1], c.accRemoved ? 0 : 1) << what;
+        EXPECT_EQ(ws.signalling.aniType, c.aniDtmf ? 0 : 1) << what;
     }
 }
 
 TEST_F(OptionScreenTest, HelpTopicPerItem) {
-    privilege = 1;
+    ws.privilege = 1;
     std::vector<bool> shown;
     int at = 1;
     for (int n : {1, 6, 10}) {
@@ -254,7 +252,7 @@ TEST_F(OptionScreenTest, HelpTopicPerItem) {
     }
     runFull();
     EXPECT_EQ(shown, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 // A new sub CPU on the screen makes the main screen build its menus anew:
@@ -263,17 +261,17 @@ TEST_F(OptionScreenTest, HelpTopicPerItem) {
 TEST_F(OptionScreenTest, NewSubCpuRebuildsTheMenus) {
     TempDir dir;
     firstRun = 0;
-    privilege = 1;
-    for (int i = 0; i < 7296; ++i) eepromData[i] = 0;
+    ws.privilege = 1;
+    for (int i = 0; i < 7296; ++i) ws.image[i] = 0;
     channelsScreen.init();
     con.key(platform::altKeyFor('C'));
     press('O');
     press('C');
     press('C');
     con.key(keys::Esc);
-    EXPECT_EQ(qm57(), 0);
-    EXPECT_EQ(option.subCpu, cpuSubsig);
-    EXPECT_EQ(cpuChange, 0);   // the shell took it
+    EXPECT_EQ(qm57(screens), 0);
+    EXPECT_EQ(ws.option.subCpu, cpuSubsig);
+    EXPECT_EQ(ws.cpuChange, 0);   // the shell took it
 
     uint8_t paging = 0, ani = 0, optClk = 0;
     auto attrOf = [this](const char* text) {
@@ -291,7 +289,7 @@ TEST_F(OptionScreenTest, NewSubCpuRebuildsTheMenus) {
     con.key(keys::Esc);
     con.key(keys::CtrlF1);
     con.key(keys::Enter);   // quit without saving
-    EXPECT_EQ(qm57(), 1);
+    EXPECT_EQ(qm57(screens), 1);
     EXPECT_EQ(paging, (uint8_t)menu_atr[3]);
     EXPECT_NE(ani, (uint8_t)menu_atr[3]);
     EXPECT_NE(optClk, 0);

@@ -35,20 +35,20 @@ TEST_F(ParamsHelpTest, F1ShowsTheItemsTopic) {
     TempDir dir;
     TempDir::write("QM57.HLP", TempDir::read(std::string(QM57_SOURCE_DIR) + "/data/QM57.HLP"));
     const std::map<int, std::string> headings = topicHeadings("QM57.HLP");
-    privilege = 1;
-    option.encryptionDevice = 0;   // every miscellaneous item open
-    option.dtmfReceiver = 1;
+    ws.privilege = 1;
+    ws.option.encryptionDevice = 0;   // every miscellaneous item open
+    ws.option.dtmfReceiver = 1;
     struct Case {
         const char* screen;
         std::function<void()> run;
         int base, items;
     } cases[] = {
-        {"hardware", [] { hardwareScreen.edit(); }, 49, 12},
-        {"scan", [] { scanScreen.edit(); }, 89, 10},
-        {"power saving", [] { miscScreen.psedit(); }, 99, 11},
-        {"front panel", [] { frontScreen.edit(); }, 119, 6},
-        {"key function", [] { frontScreen.editKeyFunction(); }, 129, 11},
-        {"miscellaneous", [] { miscScreen.edit(); }, 169, 12},
+        {"hardware", [&] { hardwareScreen.edit(); }, 49, 12},
+        {"scan", [&] { scanScreen.edit(); }, 89, 10},
+        {"power saving", [&] { miscScreen.psedit(); }, 99, 11},
+        {"front panel", [&] { frontScreen.edit(); }, 119, 6},
+        {"key function", [&] { frontScreen.editKeyFunction(); }, 129, 11},
+        {"miscellaneous", [&] { miscScreen.edit(); }, 169, 12},
     };
     for (const Case& c : cases) {
         // The first, a middle and the last item.
@@ -64,7 +64,7 @@ TEST_F(ParamsHelpTest, F1ShowsTheItemsTopic) {
             EXPECT_TRUE(shown) << c.screen << " item " << item << ": " << heading->second;
         }
     }
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 } // namespace

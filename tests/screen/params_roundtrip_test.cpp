@@ -44,7 +44,7 @@ struct ItemChange {
 class RoundTripTest : public ParamScreenTest {
 protected:
     std::vector<unsigned char> save() {
-        EXPECT_EQ(discWrite(dir.file("rt.zr5").c_str()), WriteResult::Written);
+        EXPECT_EQ(discWrite(ws, dir.file("rt.zr5").c_str()), WriteResult::Written);
         return TempDir::read(dir.file("rt.zr5"));
     }
 
@@ -53,10 +53,10 @@ protected:
         std::vector<unsigned char> before = save();
         ASSERT_EQ(before.size(), dataFileSize);
         for (const ItemChange& item : items) {
-            dataEdited = 0;
+            ws.dataEdited = 0;
             item.keys(*this);
             run(screen);
-            EXPECT_EQ(dataEdited, 1) << item.what;
+            EXPECT_EQ(ws.dataEdited, 1) << item.what;
             std::vector<unsigned char> after = save();
             ASSERT_EQ(after.size(), dataFileSize);
             bool changed = false;
@@ -72,9 +72,9 @@ protected:
 
     // Clears every block, reads the file back and extracts it.
     void reload() {
-        personality() = Personality{};
-        ASSERT_EQ(discRead(dir.file("rt.zr5").c_str()), DataFileResult::Read);
-        personality().extract(eepromData);
+        ws = Workspace{};
+        ASSERT_EQ(discRead(ws, dir.file("rt.zr5").c_str()), DataFileResult::Read);
+        ws.extract(ws.image);
     }
 
     TempDir dir;
@@ -91,7 +91,7 @@ std::function<void(ParamScreenTest&)> typing(char c, std::string entry) {
 }
 
 TEST_F(RoundTripTest, ScanScreen) {
-    changeEach([] { scanScreen.edit(); },
+    changeEach([&] { scanScreen.edit(); },
                {
                    {"dual watch timer", pressing('D'), Where().at(94, 0x0F)},
                    {"scan resume time 1", pressing('S'), Where().at(95, 0x0F)},
@@ -104,15 +104,15 @@ TEST_F(RoundTripTest, ScanScreen) {
                    {"scan beep", pressing('C'), Where().at(113, 0x04)},
                    {"PRI beep", pressing('P'), Where().at(113, 0x02)},
                });
-    const ScanParams edited = scan;
+    const ScanParams edited = ws.scan;
     reload();
-    EXPECT_TRUE(scan == edited);
-    EXPECT_EQ(scan.homeChannel, 25);
-    EXPECT_EQ(scan.dwTimer, 5);
+    EXPECT_TRUE(ws.scan == edited);
+    EXPECT_EQ(ws.scan.homeChannel, 25);
+    EXPECT_EQ(ws.scan.dwTimer, 5);
 }
 
 TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
-    changeEach([] { frontScreen.edit(); },
+    changeEach([&] { frontScreen.edit(); },
                {
                    {"set mode", pressing('M'), Where().at(114, 0x20)},
                    {"rotary switch", pressing('R'), Where().at(94, 0x80)},
@@ -121,8 +121,8 @@ TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
                    {"key lock", pressing('K'), Where().at(112, 0x01)},
                    {"key holding time", pressing('H'), Where().at(109, 0x0C)},
                });
-    front.rotary = 0;   // the keys below may then take any function
-    changeEach([] { frontScreen.editKeyFunction(); },
+    ws.front.rotary = 0;   // the keys below may then take any function
+    changeEach([&] { frontScreen.editKeyFunction(); },
                {
                    {"[Monitor]", pressing('M'), Where().at(101, 0xFF)},
                    {"[Lamp]", pressing('L'), Where().at(100, 0xFF)},
@@ -136,17 +136,17 @@ TEST_F(RoundTripTest, FrontPanelAndKeyFunctionScreens) {
                    {"toggle middle", pressing('O'), Where().at(107, 0x0F)},
                    {"toggle B", pressing('S'), Where().at(106, 0xF0)},
                });
-    const FrontParams edited = front;
+    const FrontParams edited = ws.front;
     reload();
-    EXPECT_TRUE(front == edited);
-    EXPECT_EQ(front.setModeOff, 0);
-    EXPECT_EQ(front.keyHold, 1);
+    EXPECT_TRUE(ws.front == edited);
+    EXPECT_EQ(ws.front.setModeOff, 0);
+    EXPECT_EQ(ws.front.keyHold, 1);
 }
 
 TEST_F(RoundTripTest, MiscellaneousScreen) {
-    option.encryptionDevice = 0;   // the encryption type can be chosen
-    option.dtmfReceiver = 1;
-    changeEach([] { miscScreen.edit(); },
+    ws.option.encryptionDevice = 0;   // the encryption type can be chosen
+    ws.option.dtmfReceiver = 1;
+    changeEach([&] { miscScreen.edit(); },
                {
                    {"default split", typing('D', "-12.5"), Where().range(7296, 7303)},
                    {"DCS complement", pressing('C'), Where().at(109, 0x02)},
@@ -161,17 +161,17 @@ TEST_F(RoundTripTest, MiscellaneousScreen) {
                    {"KARN TX time", pressing('A'), Where().at(114, 0x40)},
                    {"encryption type", pressing('E'), Where().at(108, 0x02)},
                });
-    const MiscParams edited = misc;
-    const OptionParams fitted = option;
+    const MiscParams edited = ws.misc;
+    const OptionParams fitted = ws.option;
     reload();
-    EXPECT_TRUE(option == fitted);
-    EXPECT_TRUE(misc == edited);
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, -12.5);
-    EXPECT_EQ(misc.encType, 1);
+    EXPECT_TRUE(ws.option == fitted);
+    EXPECT_TRUE(ws.misc == edited);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, -12.5);
+    EXPECT_EQ(ws.misc.encType, 1);
 }
 
 TEST_F(RoundTripTest, PowerSavingScreen) {
-    changeEach([] { miscScreen.psedit(); },
+    changeEach([&] { miscScreen.psedit(); },
                {
                    {"power on tag", typing('O', "qm-57"), Where().range(512, 519)},
                    {"transmit timer", pressing('T'), Where().at(97, 0xE0)},
@@ -185,19 +185,19 @@ TEST_F(RoundTripTest, PowerSavingScreen) {
                    {"RX lamp", pressing('X'), Where().at(109, 0x10)},
                    {"AF Vr MIN level", typing('V', "300"), Where().at(115, 0xFF)},
                });
-    const MiscParams edited = misc;
+    const MiscParams edited = ws.misc;
     reload();
-    EXPECT_TRUE(misc == edited);
-    EXPECT_STREQ(misc.powerOnTag, "QM-57EST");
-    EXPECT_EQ(misc.beepLevel, 32);
-    EXPECT_EQ(misc.afVrMin, 255);
+    EXPECT_TRUE(ws.misc == edited);
+    EXPECT_STREQ(ws.misc.powerOnTag, "QM-57EST");
+    EXPECT_EQ(ws.misc.beepLevel, 32);
+    EXPECT_EQ(ws.misc.afVrMin, 255);
 }
 
 TEST_F(RoundTripTest, HardwareScreen) {
-    privilege = 1;
+    ws.privilege = 1;
     // Reference, first IF, injection and step set also move every
     // channel's synthesizer words.
-    changeEach([] { hardwareScreen.edit(); },
+    changeEach([&] { hardwareScreen.edit(); },
                {
                    {"ref XTAL", typing('X', "12.80"), Where().range(165, 196).channelRecords()},
                    {"1st IF", typing('1', "21.40"), Where().range(197, 204).channelRecords()},
@@ -212,42 +212,42 @@ TEST_F(RoundTripTest, HardwareScreen) {
                    {"DCS TX data", pressing('T'), Where().at(205, 0x40)},
                    {"scan PLL B", typing('P', "99 "), Where().at(247, 0xFF)},
                });
-    const Hardware h = hardware;
+    const Hardware h = ws.hardware;
     reload();
-    EXPECT_EQ(hardware.band, h.band);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 12.8);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, 21.4);
-    EXPECT_EQ(hardware.injection, 1);
-    EXPECT_EQ(hardware.stepSet, 1);
-    EXPECT_EQ(hardware.sqDelay, h.sqDelay);
-    EXPECT_EQ(hardware.sqRelease, 20);
-    EXPECT_EQ(hardware.noiseAttack, h.noiseAttack);
-    EXPECT_EQ(hardware.noiseHysteresis, 1);
-    EXPECT_EQ(hardware.dcsData, 0x01);
-    EXPECT_EQ(hardware.scanPllB, 99);
+    EXPECT_EQ(ws.hardware.band, h.band);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 12.8);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, 21.4);
+    EXPECT_EQ(ws.hardware.injection, 1);
+    EXPECT_EQ(ws.hardware.stepSet, 1);
+    EXPECT_EQ(ws.hardware.sqDelay, h.sqDelay);
+    EXPECT_EQ(ws.hardware.sqRelease, 20);
+    EXPECT_EQ(ws.hardware.noiseAttack, h.noiseAttack);
+    EXPECT_EQ(ws.hardware.noiseHysteresis, 1);
+    EXPECT_EQ(ws.hardware.dcsData, 0x01);
+    EXPECT_EQ(ws.hardware.scanPllB, 99);
 }
 
 // The band change saved and read back: the UHF defaults and every channel
 // at 450 MHz.
 TEST_F(RoundTripTest, BandChange) {
-    channels.channel[0].rxFreq = channels.channel[0].txFreq = 155.5;
+    ws.channels.channel[0].rxFreq = ws.channels.channel[0].txFreq = 155.5;
     con.key(keys::Enter);
     con.key(keys::Enter);
-    run([] { hardwareScreen.edit(); });
+    run([&] { hardwareScreen.edit(); });
     save();
     reload();
-    EXPECT_EQ(hardware.band, bandUhf);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 14.6);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, 44.25);
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
-    EXPECT_DOUBLE_EQ(channels.channel[0].rxFreq, 450.0);
-    EXPECT_DOUBLE_EQ(channels.channel[0].txFreq, 450.0);
+    EXPECT_EQ(ws.hardware.band, bandUhf);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 14.6);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, 5.0);
+    EXPECT_DOUBLE_EQ(ws.channels.channel[0].rxFreq, 450.0);
+    EXPECT_DOUBLE_EQ(ws.channels.channel[0].txFreq, 450.0);
 }
 
 TEST_F(RoundTripTest, OptionScreen) {
-    privilege = 1;   // the accessory items too
-    signalling = SignalParams();
-    changeEach([] { optionScreen.edit(); },
+    ws.privilege = 1;   // the accessory items too
+    ws.signalling = SignalParams();
+    changeEach([&] { optionScreen.edit(); },
                {
                    {"LCD display", pressing('D'), Where().at(28, 0x01)},
                    {"lighting", pressing('L'), Where().at(28, 0x04)},
@@ -261,17 +261,17 @@ TEST_F(RoundTripTest, OptionScreen) {
                    // A sub CPU also takes the keypad away (bit 7).
                    {"sub CPU", pressing('C'), Where().at(27, 0xFC)},
                });
-    const OptionParams edited = option;
+    const OptionParams edited = ws.option;
     reload();
-    EXPECT_TRUE(option == edited);
-    EXPECT_EQ(option.sqThreshold, 11);
-    EXPECT_EQ(option.subCpu, cpuTwoTone);
-    cpuChange = 0;
+    EXPECT_TRUE(ws.option == edited);
+    EXPECT_EQ(ws.option.sqThreshold, 11);
+    EXPECT_EQ(ws.option.subCpu, cpuTwoTone);
+    ws.cpuChange = 0;
 }
 
 TEST_F(RoundTripTest, EmergencyScreen) {
-    emergen = EmergenParams();
-    changeEach([] { emergenScreen.edit(); },
+    ws.emergen = EmergenParams();
+    changeEach([&] { emergenScreen.edit(); },
                {
                    {"channel", pressing('C'), Where().at(111, 0x80)},
                    {"AF mute", pressing('A'), Where().at(111, 0x40)},
@@ -283,19 +283,19 @@ TEST_F(RoundTripTest, EmergencyScreen) {
                    {"key hold", pressing('H'), Where().at(113, 0xC0)},
                    {"MIC", pressing('I'), Where().at(109, 0x20)},
                });
-    const EmergenParams edited = emergen;
-    emergen = EmergenParams();
+    const EmergenParams edited = ws.emergen;
+    ws.emergen = EmergenParams();
     reload();
-    EXPECT_TRUE(emergen == edited);
-    EXPECT_EQ(emergen.emergTime, 2);
+    EXPECT_TRUE(ws.emergen == edited);
+    EXPECT_EQ(ws.emergen.emergTime, 2);
 }
 
 TEST_F(RoundTripTest, MarketingScreen) {
-    mkt = MarketingParams();
-    changeEach([] { mktScreen.edit(); }, {{"market number", typing('M', "4321"), Where().at(118, 0xFF).at(119, 0xFF)}});
-    mkt = MarketingParams();
+    ws.mkt = MarketingParams();
+    changeEach([&] { mktScreen.edit(); }, {{"market number", typing('M', "4321"), Where().at(118, 0xFF).at(119, 0xFF)}});
+    ws.mkt = MarketingParams();
     reload();
-    EXPECT_EQ(mkt.marketNumber, 4321);
+    EXPECT_EQ(ws.mkt.marketNumber, 4321);
 }
 
 } // namespace

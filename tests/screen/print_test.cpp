@@ -1,5 +1,6 @@
 // The Print command's dialogue: the printer question, the notice while
 // printing, the port in use, and what a printer that fails does.
+#include "support/screens_fixture.h"
 #include "report/prnt.h"
 
 #include "app/config.h"
@@ -34,7 +35,7 @@ int cancelBox(int, int, int) {
 
 } // namespace
 
-class PrintCommand : public TuiTest {
+class PrintCommand : public TuiTest, public FreshScreens {
 protected:
     void SetUp() override {
         TuiTest::SetUp();
@@ -42,12 +43,9 @@ protected:
         boxCalls = 0;
         printingShown = false;
         savedHook = platform::critErrHook;
-        savedLpt = lpt;
-        currFile = "DEFAULTV.ZR5";
     }
     void TearDown() override {
         platform::critErrHook = savedHook;
-        lpt = savedLpt;
         console = nullptr;
     }
     // qm57.ini in the current directory names the printer destinations.
@@ -58,7 +56,6 @@ protected:
     TempDir tmp;   // the current directory while the test runs
     const std::string& dir = tmp.path;
     int (*savedHook)(int, int, int) = nullptr;
-    short savedLpt = 0;
 };
 
 TEST_F(PrintCommand, NoToThePrinterQuestionPrintsNothing) {
@@ -68,7 +65,7 @@ TEST_F(PrintCommand, NoToThePrinterQuestionPrintsNothing) {
     snapshot(before);
     con.then([&] { EXPECT_TRUE(con.contains("Set up printer")); });
     con.keys("n");
-    printOut();
+    printOut(ws);
     EXPECT_FALSE(exists("lpt1.txt"));
     EXPECT_TRUE(samePage(before));
     EXPECT_TRUE(con.scriptDone());
@@ -77,9 +74,9 @@ TEST_F(PrintCommand, NoToThePrinterQuestionPrintsNothing) {
 TEST_F(PrintCommand, YesPrintsTheReportOnThePortInUse) {
     ports(dir + "/lpt1.txt", dir + "/lpt2.txt");
     for (short port : {0, 1}) {
-        lpt = port;
+        ws.lpt = port;
         con.key(keys::Enter);
-        printOut();
+        printOut(ws);
         std::string file = port == 0 ? "lpt1.txt" : "lpt2.txt";
         std::string text = TempDir::readText(file);
         EXPECT_NE(text.find("File Name: defaultv.zr5"), std::string::npos) << file;
@@ -92,13 +89,13 @@ TEST_F(PrintCommand, YesPrintsTheReportOnThePortInUse) {
 
 TEST_F(PrintCommand, ACancelledPrinterErrorAbandonsThePrintQuietly) {
     ports("/dev/full", dir + "/lpt2.txt");
-    lpt = 0;
+    ws.lpt = 0;
     platform::critErrHook = cancelBox;
     pattern();
     platform::Cell before[platform::Video::Rows * platform::Video::Cols];
     snapshot(before);
     con.key(keys::Enter);
-    printOut();
+    printOut(ws);
     EXPECT_EQ(boxCalls, 1);
     EXPECT_TRUE(printingShown) << "the notice is up while the report is written";
     EXPECT_TRUE(samePage(before)) << "no message after a cancel";
@@ -113,7 +110,7 @@ TEST_F(PrintCommand, ADestinationThatCannotBeOpenedIsReported) {
         {1, "ended with status 4"},
     };
     for (auto& c : cases) {
-        lpt = c.port;
+        ws.lpt = c.port;
         con.key(keys::Enter);
         con.then([&] {
             EXPECT_TRUE(con.contains(c.says)) << c.port;
@@ -123,7 +120,7 @@ TEST_F(PrintCommand, ADestinationThatCannotBeOpenedIsReported) {
             EXPECT_GE(col, 2) << "the notice fits the page";
         });
         con.key(keys::Esc);
-        printOut();
+        printOut(ws);
     }
     EXPECT_TRUE(con.scriptDone());
 }

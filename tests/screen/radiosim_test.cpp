@@ -1,11 +1,13 @@
 // The real serial port against the radio simulator on a pseudo-terminal:
 // the COM port's device from qm57.ini, an upload byte for byte, a download
 // into the simulator's file, a busy port, and the lead pulled mid-transfer.
+#include "support/screens_fixture.h"
 #include "radio/link.h"
 
 #include "app/globals.h"
 #include "params/hardware.h"
 #include "testkit/headless.h"
+#include "platform/clock.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 #include "core/personality.h"
@@ -35,7 +37,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& data) {
     f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-class RadioSim : public ::testing::Test {
+class RadioSim : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/qm57-radiosim-XXXXXX";
@@ -49,10 +51,8 @@ protected:
         writeFile(dir + "/radio.zr5", image);
         std::ofstream(dir + "/qm57.ini") << "com2 = " << dir << "/com2\n";
         ASSERT_EQ(platform::loadSettings(nullptr), 0);
-        comPort = 1;
-        count_1ms = 1;   // the busy loop: keep the 2 ms gaps short here
-        dataEdited = 0;
-        privilege = 0;
+        ws.comPort = 1;
+        platform::setDelayLoopsPerMs(1);   // the busy loop: keep the 2 ms gaps short here
     }
     void TearDown() override {
         stop();
@@ -60,7 +60,7 @@ protected:
         std::string rm = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(rm.c_str()), 0);
         platform::loadSettings(nullptr);
-        count_1ms = 0;
+        platform::setDelayLoopsPerMs(0);
     }
 
     // Starts radiosim with the options; waits until its device is there.
@@ -103,23 +103,23 @@ TEST_F(RadioSim, UploadThroughTheSerialPortGivesTheRadiosImage) {
     platform::HeadlessConsole console(false);   // real time: the line is real
     console.key(platform::keys::Enter);          // ends the pause after the end mark
     console.key(platform::keys::Enter);          // dismisses "Upload is completed"
-    upload();
+    upload(ws, channelsScreen);
     EXPECT_TRUE(console.contains("Upload is completed") || console.scriptDone());
-    EXPECT_EQ(std::memcmp(eepromData, image.data(), 7296), 0);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(std::memcmp(ws.image, image.data(), 7296), 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(RadioSim, DownloadThroughTheSerialPortWritesTheSimulatorsFile) {
     start({"--state", "waiting", "--band", "uhf", "--exit-after", "1"});
     platform::HeadlessConsole console(false);
-    hardware.band = 1;
+    ws.hardware.band = 1;
     console.key(platform::keys::Enter);
-    download();
+    download(ws);
     // The simulator writes its file when the last block is in.
     for (int i = 0; i < 200 && readFile(dir + "/radio.zr5") == image; ++i) usleep(10000);
     std::vector<uint8_t> after = readFile(dir + "/radio.zr5");
     ASSERT_EQ(after.size(), 7304u);
-    EXPECT_EQ(std::memcmp(after.data(), eepromData, 7296), 0);
+    EXPECT_EQ(std::memcmp(after.data(), ws.image, 7296), 0);
     EXPECT_TRUE(std::equal(after.begin() + 7296, after.end(), image.begin() + 7296));   // the split is kept
 }
 
@@ -141,8 +141,8 @@ TEST_F(RadioSim, APortInUseGivesTheComPortNotice) {
                     console.contains("(by " + comm + ", process " + std::to_string(getpid()) + ")");
         });
         console.key(platform::keys::Enter);
-        if (up) EXPECT_EQ(upload(), UploadResult::NotRead);
-        else download();
+        if (up) EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
+        else download(ws);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(console.contains("Problem with COM port"));
     }
@@ -154,10 +154,10 @@ TEST_F(RadioSim, PullingTheLeadMidUploadEndsTheCommand) {
     bool ended = false;
     console.then([&] { ended = console.contains("Check that lead is") || console.contains("Timeout"); });
     console.key(platform::keys::Enter);
-    std::vector<uint8_t> before(eepromData, eepromData + 7296);
-    EXPECT_EQ(upload(), UploadResult::NotRead);
+    std::vector<uint8_t> before(ws.image, ws.image + 7296);
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), eepromData));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
 }
 
 } // namespace

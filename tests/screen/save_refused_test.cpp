@@ -1,6 +1,7 @@
 // Save File where the save may not go: another user's link in a shared
 // directory, and a file the user may not write. Both say "Problem opening
 // file" and leave every file as it was.
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "app/globals.h"
 #include "channels/channel.h"
@@ -25,14 +26,11 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class SaveRefusedTest : public ::testing::Test {
+class SaveRefusedTest : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
         if (!nobody.usable()) GTEST_SKIP() << "needs root to act as another user";
-        dataEdited = 1;
-        currFile = "DEFAULTV.ZR5";
-        personality() = Personality{};
-        channelsScreen = ChannelsScreen{};
+        ws.dataEdited = 1;
         channelsScreen.initGroup();
     }
     // Saves under `name` in the current directory, answering Yes to the
@@ -46,7 +44,7 @@ protected:
         bool told = false;
         con.then([&] { told = con.contains("Problem opening file"); });
         con.key(keys::Enter);
-        discSave();
+        discSave(ws);
         while (!con.scriptDone()) con.idle(1);
         return told;
     }
@@ -67,8 +65,8 @@ TEST_F(SaveRefusedTest, AnotherUsersLinkInAStickyDirectory) {
     ASSERT_EQ(lstat("radio.zr5", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(shared.entries(), std::vector<std::string>{"radio.zr5"});
-    EXPECT_EQ(dataEdited, 1);
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(ws.dataEdited, 1);
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
 }
 
 TEST_F(SaveRefusedTest, AReadOnlyFileOfTheUser) {
@@ -79,7 +77,7 @@ TEST_F(SaveRefusedTest, AReadOnlyFileOfTheUser) {
     ASSERT_EQ(chmod("radio.zr5", 0444), 0);
     ASSERT_EQ(chown("radio.zr5", nobody.uid, nobody.gid), 0);
     // The save runs as that user: root may write any file.
-    int r = nobody.run([&] { return saveRefused("radio.zr5") && dataEdited == 1 ? 0 : 1; });
+    int r = nobody.run([&] { return saveRefused("radio.zr5") && ws.dataEdited == 1 ? 0 : 1; });
     EXPECT_EQ(r, 0) << "1: the save did not say Problem opening file";
     EXPECT_EQ(TempDir::read("radio.zr5"), Bytes(50, 0x22));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"radio.zr5"});

@@ -11,7 +11,7 @@ const MenuPlace scanMenu{4, 20, 20};
 
 class ScanScreenTest : public ParamScreenTest {
 protected:
-    void runScan() { run([] { scanScreen.edit(); }); }
+    void runScan() { run([&] { scanScreen.edit(); }); }
 };
 
 TEST_F(ScanScreenTest, ShowsTitleItemsAndHelpLines) {
@@ -66,7 +66,7 @@ TEST_F(ScanScreenTest, SteppedItemsFollowTheirListsAndWrap) {
         {'P', 10, 8, {"Disabled", "Enabled "}},
     };
     for (const StepCase& c : cases) {
-        scan = ScanParams();
+        ws.scan = ScanParams();
         shots.clear();
         for (const std::string& s : c.after) {
             press(c.hot);
@@ -80,17 +80,17 @@ TEST_F(ScanScreenTest, SteppedItemsFollowTheirListsAndWrap) {
         }
     }
     // The last value of the dual watch timer is reached and left again.
-    scan.dwTimer = 10;
+    ws.scan.dwTimer = 10;
     press('D');
     runScan();
-    EXPECT_EQ(scan.dwTimer, 0);
+    EXPECT_EQ(ws.scan.dwTimer, 0);
 }
 
 // Groups of 10, 20 and 5 channels: 35 in use.
 TEST_F(ScanScreenTest, HomeChannelTakesChannelsInUseAndRefusesOthers) {
-    for (int g = 0; g < maxGroups; ++g) channels.groupSize[g] = 0;
-    channels.groupSize[0] = 10, channels.groupSize[1] = 20, channels.groupSize[2] = 5;
-    totalChans = 35;
+    for (int g = 0; g < maxGroups; ++g) ws.channels.groupSize[g] = 0;
+    ws.channels.groupSize[0] = 10, ws.channels.groupSize[1] = 20, ws.channels.groupSize[2] = 5;
+    ws.channels.totalChans = 35;
     struct Case {
         const char* entry;
         int channel, group;
@@ -105,24 +105,24 @@ TEST_F(ScanScreenTest, HomeChannelTakesChannelsInUseAndRefusesOthers) {
         {"35", 35, 3, false, "35  (Group 3 )"},
     };
     for (const Case& c : cases) {
-        dataEdited = 0;
+        ws.dataEdited = 0;
         shots.clear();
         int beeps = con.beeps();
         press('O');
         enter(c.entry);
         shot(scanMenu, 5, 14);
         runScan();
-        EXPECT_EQ(scan.homeChannel, c.channel) << c.entry;
-        EXPECT_EQ(scan.homeGroup, c.group) << c.entry;
+        EXPECT_EQ(ws.scan.homeChannel, c.channel) << c.entry;
+        EXPECT_EQ(ws.scan.homeGroup, c.group) << c.entry;
         EXPECT_EQ(con.beeps() > beeps, c.refused) << c.entry;
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.shown) << c.entry;
-        EXPECT_EQ(dataEdited, 1) << c.entry;
+        EXPECT_EQ(ws.dataEdited, 1) << c.entry;
     }
     // Stored as the position within the group and the group.
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[60], 4);
-    EXPECT_EQ(eepromData[61], 2);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[60], 4);
+    EXPECT_EQ(ws.image[61], 2);
 }
 
 // Home channel 25 was set in group 2 of 10/20/5; the allocation then made
@@ -139,28 +139,28 @@ TEST_F(ScanScreenTest, HomeChannelFollowsNewGroupSizes) {
         {55, "35  (Group 2 )", 4, 1},
     };
     for (const Case& c : cases) {
-        for (int g = 0; g < maxGroups; ++g) channels.groupSize[g] = 0;
-        channels.groupSize[0] = 10, channels.groupSize[1] = 20, channels.groupSize[2] = 5;
-        totalChans = 35;
-        scan.homeChannel = 25;
-        scan.homeGroup = 2;
-        channels.groupSize[0] = 30, channels.groupSize[1] = 5, channels.groupSize[2] = 0;
-        scan.homeChannel = (uint8_t)c.home;
+        for (int g = 0; g < maxGroups; ++g) ws.channels.groupSize[g] = 0;
+        ws.channels.groupSize[0] = 10, ws.channels.groupSize[1] = 20, ws.channels.groupSize[2] = 5;
+        ws.channels.totalChans = 35;
+        ws.scan.homeChannel = 25;
+        ws.scan.homeGroup = 2;
+        ws.channels.groupSize[0] = 30, ws.channels.groupSize[1] = 5, ws.channels.groupSize[2] = 0;
+        ws.scan.homeChannel = (uint8_t)c.home;
         shots.clear();
         shot(scanMenu, 5, 14);
         runScan();
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.shown) << c.home;
-        personality().format(eepromData);
-        EXPECT_EQ(eepromData[60], c.pos) << c.home;
-        EXPECT_EQ(eepromData[61], c.group) << c.home;
+        ws.format(ws.image);
+        EXPECT_EQ(ws.image[60], c.pos) << c.home;
+        EXPECT_EQ(ws.image[61], c.group) << c.home;
     }
 }
 
 TEST_F(ScanScreenTest, EscapeChangesNothing) {
     runScan();
-    EXPECT_EQ(dataEdited, 0);
-    EXPECT_TRUE(scan == ScanParams());
+    EXPECT_EQ(ws.dataEdited, 0);
+    EXPECT_TRUE(ws.scan == ScanParams());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Signalling pull-down of the main screen for each Sub CPU setting:
 // which items it offers, and that each offered item opens its screen.
+#include "support/screens_fixture.h"
 #include "support/tempdir.h"
 
 #include "app/config.h"
@@ -17,15 +18,11 @@ namespace keys = platform::keys;
 
 namespace {
 
-class SignalMenuTest : public ::testing::Test {
+class SignalMenuTest : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
         setDefaultColours(0);   // items that cannot be chosen look different
         firstRun = 0;
-        dataEdited = 0;
-        privilege = 0;
-        currFile = "DEFAULTV.ZR5";
-        personality() = Personality{};
     }
     platform::HeadlessConsole con;
     TempDir dir;
@@ -46,7 +43,7 @@ TEST_F(SignalMenuTest, ItemsOfferedBySubCpu) {
         {cpuTrunk, {true, true, true, true, false, false}},
     };
     for (const Case& c : cases) {
-        option.subCpu = (uint8_t)c.subCpu;
+        ws.option.subCpu = (uint8_t)c.subCpu;
         std::vector<bool> offered;
         std::vector<std::string> items;
         con.key(platform::altKeyFor('S'));
@@ -69,11 +66,11 @@ TEST_F(SignalMenuTest, ItemsOfferedBySubCpu) {
             con.key(keys::Esc);
         }
         con.key(keys::CtrlF1);
-        EXPECT_EQ(qm57(), 1) << c.subCpu;
+        EXPECT_EQ(qm57(screens), 1) << c.subCpu;
         EXPECT_EQ(items, std::vector<std::string>(names, names + 6)) << c.subCpu;
         EXPECT_EQ(offered, c.offered) << "sub CPU " << c.subCpu;
         EXPECT_EQ(opened, c.offered) << "sub CPU " << c.subCpu;
-        EXPECT_EQ(dataEdited, 0);
+        EXPECT_EQ(ws.dataEdited, 0);
     }
 }
 

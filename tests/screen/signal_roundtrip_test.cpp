@@ -15,18 +15,17 @@ class SignalRoundTripTest : public ParamScreenTest {
 protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
-        signalling = SignalParams();
         dtmfCodeMask = zBitVec16(0x03FF);
     }
     // Saves, clears the block and reads the file back; the saved bytes.
     std::vector<unsigned char> saveAndReload() {
-        EXPECT_EQ(discWrite(dir.file("sig.zr5").c_str()), WriteResult::Written);
+        EXPECT_EQ(discWrite(ws, dir.file("sig.zr5").c_str()), WriteResult::Written);
         std::vector<unsigned char> saved = TempDir::read(dir.file("sig.zr5"));
         EXPECT_EQ(saved.size(), dataFileSize);
         saved.resize(dataFileSize);
-        personality() = Personality{};
-        EXPECT_EQ(discRead(dir.file("sig.zr5").c_str()), DataFileResult::Read);
-        personality().extract(eepromData);
+        ws = Workspace{};
+        EXPECT_EQ(discRead(ws, dir.file("sig.zr5").c_str()), DataFileResult::Read);
+        ws.extract(ws.image);
         return saved;
     }
     // Opens item (from 1) of a list whose cursor starts on item 1 and types
@@ -72,9 +71,9 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
     enter(ani);
     press('E');
     enter(emergency);
-    run([] { signalScreen.editAni(); });
+    run([&] { signalScreen.editAni(); });
     for (int i = 0; i < 10; ++i) editItem(i + 1, dtmf[i]);
-    run([] { signalScreen.editDtmfC(); });
+    run([&] { signalScreen.editDtmfC(); });
     for (int i = 0; i < 10; ++i) {
         editItem(i + 1, page[i]);
         if (dec[i]) {
@@ -83,21 +82,21 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
             for (int k = 0; k < i; ++k) con.key(keys::Up);
         }
     }
-    run([] { signalScreen.editPage(); });
-    EXPECT_EQ(dataEdited, 1);
+    run([&] { signalScreen.editPage(); });
+    EXPECT_EQ(ws.dataEdited, 1);
 
     std::vector<unsigned char> saved = saveAndReload();
-    EXPECT_EQ(std::string(signalling.aniCode), padded(ani));
-    EXPECT_EQ(std::string(signalling.emergencyCode), padded(emergency));
+    EXPECT_EQ(std::string(ws.signalling.aniCode), padded(ani));
+    EXPECT_EQ(std::string(ws.signalling.emergencyCode), padded(emergency));
     for (int i = 0; i < 10; ++i) {
         std::string upper = dtmf[i];
         for (char& c : upper) c = (char)std::toupper((unsigned char)c);
-        EXPECT_EQ(std::string(signalling.dtmfCode[i]), padded(upper)) << "DTMF " << i + 1;
+        EXPECT_EQ(std::string(ws.signalling.dtmfCode[i]), padded(upper)) << "DTMF " << i + 1;
         std::string p = page[i];
         for (char& c : p) c = (char)std::toupper((unsigned char)c);
-        EXPECT_EQ(std::string((const char*)signalling.pageCode[i]), p) << "PAGE " << i + 1;
+        EXPECT_EQ(std::string((const char*)ws.signalling.pageCode[i]), p) << "PAGE " << i + 1;
         if (p != "---") {
-            EXPECT_EQ(signalling.pageDecode[i], dec[i] ? 1 : 0) << "PAGE " << i + 1;
+            EXPECT_EQ(ws.signalling.pageDecode[i], dec[i] ? 1 : 0) << "PAGE " << i + 1;
         }
     }
 
@@ -114,8 +113,8 @@ TEST_F(SignalRoundTripTest, AniDtmfAndPagingCodes) {
 }
 
 TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
-    option.subCpu = cpuTwoTone;
-    for (auto& code : signalling.pageCode) code[0] = code[1] = code[2] = 0;
+    ws.option.subCpu = cpuTwoTone;
+    for (auto& code : ws.signalling.pageCode) code[0] = code[1] = code[2] = 0;
     // Row by row: the group's place in the group list and the two tones'
     // places in its tone list; Down moves from the cursor's place.
     struct Code {
@@ -142,10 +141,10 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
     quiet();
 
     std::vector<unsigned char> saved = saveAndReload();
-    ASSERT_EQ(option.subCpu, cpuTwoTone);
-    EXPECT_EQ(signalling.toneFormat, 0);
+    ASSERT_EQ(ws.option.subCpu, cpuTwoTone);
+    EXPECT_EQ(ws.signalling.toneFormat, 0);
     for (int r = 0; r < 10; ++r) {
-        const unsigned char* c = signalling.pageCode[r];
+        const unsigned char* c = ws.signalling.pageCode[r];
         EXPECT_EQ(c[0], codes[r].group) << "code " << r + 1;
         EXPECT_EQ(c[1], codes[r].first) << "code " << r + 1;
         EXPECT_EQ(c[2], codes[r].second) << "code " << r + 1;
@@ -159,8 +158,8 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
     EXPECT_EQ(saved[369], 151);
 
     // The user form: any tone numbers, and codes that are off.
-    signalling.toneFormat = 1;
-    for (auto& code : signalling.pageCode) code[0] = 0;
+    ws.signalling.toneFormat = 1;
+    for (auto& code : ws.signalling.pageCode) code[0] = 0;
     const int numbers[10][2] = {{0, 240}, {12, 45}, {30, 31}, {187, 189}, {239, 230},
                                 {1, 2}, {-1, -1}, {100, 7}, {-1, -1}, {64, 200}};
     for (int r = 0; r < 10; ++r) {
@@ -183,9 +182,9 @@ TEST_F(SignalRoundTripTest, TwoToneCodesInBothForms) {
     saved = saveAndReload();
     // Read back, the first code whose tones lie in two groups (12 and 45)
     // takes the whole table to the user form.
-    EXPECT_EQ(signalling.toneFormat, 1);
+    EXPECT_EQ(ws.signalling.toneFormat, 1);
     for (int r = 0; r < 10; ++r) {
-        const unsigned char* c = signalling.pageCode[r];
+        const unsigned char* c = ws.signalling.pageCode[r];
         if (numbers[r][0] < 0) {
             EXPECT_EQ(c[0], 0) << "code " << r + 1;
             EXPECT_EQ(saved[354 + 2 * r], 0xFF);

@@ -22,7 +22,6 @@ class SignalScreenTest : public ParamScreenTest {
 protected:
     void SetUp() override {
         ParamScreenTest::SetUp();
-        signalling = SignalParams();
         aniMask = zBitVec16(0x003F);
         dtmfMask = zBitVec16(0x007F);
         dtmfToneMask = zBitVec16(0x004F);
@@ -65,8 +64,8 @@ TEST_F(SignalScreenTest, AniItemsShowTheirValuesAfterEachChange) {
     press('S');
     press('S');
     all();
-    signalling.aniType = 0;
-    run([] { signalScreen.editAni(); });
+    ws.signalling.aniType = 0;
+    run([&] { signalScreen.editAni(); });
     EXPECT_NE(title.find("[ANI Setting]"), std::string::npos) << title;
     EXPECT_EQ(help, std::string("ANI Type DTMF/Option ANI") + std::string(73 - 24 - 8, ' ') + "<RETURN>");
     ASSERT_EQ(texts.size(), 3u);
@@ -79,14 +78,14 @@ TEST_F(SignalScreenTest, AniItemsShowTheirValuesAfterEachChange) {
     // Delay 300, 500, 50, 100; speed 66 msec, 25, 33.
     EXPECT_EQ(texts[2].substr(66, 32), "ANI Delay       100 msec        ");
     EXPECT_EQ(texts[2].substr(99, 32), "ANI Speed       33 msec         ");
-    EXPECT_EQ(signalling.aniTx, 1);
-    EXPECT_EQ(signalling.aniDelay, 1);
-    EXPECT_EQ(signalling.aniSpeed, 1);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.signalling.aniTx, 1);
+    EXPECT_EQ(ws.signalling.aniDelay, 1);
+    EXPECT_EQ(ws.signalling.aniSpeed, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 TEST_F(SignalScreenTest, OptionAniBlanksAndLocksTheDtmfItems) {
-    signalling.aniCode[0] = '7';
+    ws.signalling.aniCode[0] = '7';
     std::vector<std::string> codes;
     std::vector<bool> open;
     press('N');   // Option ANI
@@ -97,39 +96,39 @@ TEST_F(SignalScreenTest, OptionAniBlanksAndLocksTheDtmfItems) {
     press('N');   // DTMF again
     shot(aniMenu, 5, 15);
     for (int i = 2; i <= 6; ++i) choosableShot(aniMenu, i, open);
-    run([] { signalScreen.editAni(); });
+    run([&] { signalScreen.editAni(); });
     ASSERT_EQ(shots.size(), 3u);
     EXPECT_EQ(shots[0], "Option ANI");
     EXPECT_EQ(shots[1], std::string(15, ' '));
     EXPECT_EQ(shots[2], "7" + std::string(14, '-'));
     EXPECT_EQ(open, std::vector<bool>({false, false, false, false, false, true, true, true, true, true}));
-    EXPECT_EQ(signalling.aniTx, 0);
-    EXPECT_EQ(signalling.aniType, 0);
+    EXPECT_EQ(ws.signalling.aniTx, 0);
+    EXPECT_EQ(ws.signalling.aniType, 0);
 
     // Option ANI is where the next run starts: items 2 to 6 stay locked.
-    signalling.aniType = 1;
+    ws.signalling.aniType = 1;
     open.clear();
     choosableShot(aniMenu, 1, open);
     choosableShot(aniMenu, 2, open);
-    run([] { signalScreen.editAni(); });
+    run([&] { signalScreen.editAni(); });
     EXPECT_EQ(open, std::vector<bool>({true, false}));
 }
 
 TEST_F(SignalScreenTest, AnEncryptionDeviceRulesOutOptionAni) {
-    option.encryptionDevice = 0;   // "Yes"
-    signalling.aniType = 1;        // as an image may hold it
+    ws.option.encryptionDevice = 0;   // "Yes"
+    ws.signalling.aniType = 1;        // as an image may hold it
     aniMask.reset(2);
     std::vector<bool> open;
     for (int i = 1; i <= 6; ++i) choosableShot(aniMenu, i, open);
     shot(aniMenu, 1, 10);
     press('N');
     shot(aniMenu, 1, 10);
-    run([] { signalScreen.editAni(); });
+    run([&] { signalScreen.editAni(); });
     EXPECT_EQ(open, std::vector<bool>({false, true, true, true, true, true}));
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0], "DTMF      ");
     EXPECT_EQ(shots[1], "DTMF      ");
-    EXPECT_EQ(signalling.aniType, 0);
+    EXPECT_EQ(ws.signalling.aniType, 0);
 }
 
 // The code editor on the signalling screens: what it takes and how it
@@ -147,14 +146,14 @@ TEST_F(SignalScreenTest, CodeEditorFiltersAndPadsTheCodes) {
         {"-", dashes},
     };
     for (const Case& c : cases) {
-        signalling = SignalParams();
+        ws.signalling = SignalParams();
         shots.clear();
         press('E');
         enter(c.typed);
         shot(aniMenu, 6, 15);
         down(2);   // to DTMF 3
-        run([] { signalScreen.editAni(); });
-        EXPECT_EQ(std::string(signalling.emergencyCode), c.stored) << c.typed;
+        run([&] { signalScreen.editAni(); });
+        EXPECT_EQ(std::string(ws.signalling.emergencyCode), c.stored) << c.typed;
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.stored) << c.typed;
 
@@ -164,18 +163,18 @@ TEST_F(SignalScreenTest, CodeEditorFiltersAndPadsTheCodes) {
         con.key(keys::Enter);
         enter(c.typed);
         shot(codeMenu, 3, 15);
-        run([] { signalScreen.editDtmfC(); });
-        EXPECT_EQ(std::string(signalling.dtmfCode[2]), c.stored) << c.typed;
+        run([&] { signalScreen.editDtmfC(); });
+        EXPECT_EQ(std::string(ws.signalling.dtmfCode[2]), c.stored) << c.typed;
         ASSERT_EQ(shots.size(), 1u);
         EXPECT_EQ(shots[0], c.stored) << c.typed;
     }
     // Esc leaves a code as it was.
-    signalling = SignalParams();
+    ws.signalling = SignalParams();
     press('C');
     con.keys("55");
     con.key(keys::Esc);
-    run([] { signalScreen.editAni(); });
-    EXPECT_EQ(std::string(signalling.aniCode), dashes);
+    run([&] { signalScreen.editAni(); });
+    EXPECT_EQ(std::string(ws.signalling.aniCode), dashes);
 }
 
 // "DTMF Setting".
@@ -194,14 +193,14 @@ TEST_F(SignalScreenTest, DtmfItemsStepThroughTheirValues) {
     };
     for (const Step& s : steps) {
         shots.clear();
-        dataEdited = 0;
+        ws.dataEdited = 0;
         for (size_t i = 0; i < s.after.size(); ++i) {
             press(s.hot);
             shot(dtmfMenu, s.item, (int)s.after[i].size());
         }
-        run([] { signalScreen.editDtmf(); });
+        run([&] { signalScreen.editDtmf(); });
         EXPECT_EQ(shots, s.after) << "item " << s.item;
-        EXPECT_EQ(dataEdited, 1);
+        EXPECT_EQ(ws.dataEdited, 1);
     }
     // The keypad item has no hot letter: Down to it and Enter.
     down(6);
@@ -209,10 +208,10 @@ TEST_F(SignalScreenTest, DtmfItemsStepThroughTheirValues) {
     shot(dtmfMenu, 7, 8);
     std::string title;
     con.then([&] { title = con.text(7, 20, 33); });
-    run([] { signalScreen.editDtmf(); });
+    run([&] { signalScreen.editDtmf(); });
     EXPECT_EQ(shots.back(), "Enabled ");
     EXPECT_NE(title.find("[DTMF Setting]"), std::string::npos) << title;
-    EXPECT_TRUE(signalling == [] {
+    EXPECT_TRUE(ws.signalling == [] {
         SignalParams p;
         p.dtmfKeypad = 1;
         return p;
@@ -231,11 +230,11 @@ TEST_F(SignalScreenTest, PauseCharacterLocksAndFreesThePauseTime) {
     shot(dtmfMenu, 1, 1);
     choosableShot(dtmfMenu, 2, open);
     press('A');   // refused: pause time stays
-    run([] { signalScreen.editDtmf(); });
+    run([&] { signalScreen.editDtmf(); });
     EXPECT_EQ(shots, std::vector<std::string>({"5", "-"}));
     EXPECT_EQ(open, std::vector<bool>({true, true, false}));
-    EXPECT_EQ(signalling.pauseTime, 2);
-    EXPECT_STREQ(signalling.pauseCode, "-");
+    EXPECT_EQ(ws.signalling.pauseTime, 2);
+    EXPECT_STREQ(ws.signalling.pauseCode, "-");
 
     // Locked is where the next run starts; 'a' is taken as a pause character.
     open.clear();
@@ -244,27 +243,27 @@ TEST_F(SignalScreenTest, PauseCharacterLocksAndFreesThePauseTime) {
     enter("a");
     choosableShot(dtmfMenu, 2, open);
     press('A');
-    run([] { signalScreen.editDtmf(); });
+    run([&] { signalScreen.editDtmf(); });
     EXPECT_EQ(open, std::vector<bool>({false, true}));
-    EXPECT_EQ(signalling.pauseTime, 3);
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[256], 0x3A);
+    EXPECT_EQ(ws.signalling.pauseTime, 3);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[256], 0x3A);
 }
 
 TEST_F(SignalScreenTest, TwoToneSubCpuLocksAnswerBackAndCallTimes) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     std::vector<bool> open;
     for (int i = 1; i <= 7; ++i) choosableShot(dtmfMenu, i, open);
     shot(dtmfMenu, 5, 3);
     shot(dtmfMenu, 6, 7);
     press('B');
     press('C');
-    run([] { signalScreen.editDtmf(); });
+    run([&] { signalScreen.editDtmf(); });
     EXPECT_EQ(open, std::vector<bool>({true, true, true, true, false, false, true}));
     EXPECT_EQ(shots, std::vector<std::string>({"Off", "3 times"}));
-    EXPECT_EQ(signalling.answerBack, 0);
-    EXPECT_EQ(signalling.callTimes, 2);
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.signalling.answerBack, 0);
+    EXPECT_EQ(ws.signalling.callTimes, 2);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 // "DTMF Code".
@@ -282,14 +281,14 @@ TEST_F(SignalScreenTest, DtmfCodeListHasNoHelpLineAndOneHelpTopic) {
     con.key(keys::Enter);
     enter("0123");
     shot(codeMenu, 10, 15);
-    run([] { signalScreen.editDtmfC(); });
+    run([&] { signalScreen.editDtmfC(); });
     ASSERT_EQ(items.size(), 10u);
     EXPECT_EQ(items[0], "DTMF  1    " + dashes);
     EXPECT_EQ(items[9], "DTMF 10    " + dashes);
     EXPECT_EQ(status, std::string(80, 'S'));
     EXPECT_EQ(shots, std::vector<std::string>({"0123" + std::string(11, '-')}));
-    EXPECT_EQ(std::string(signalling.dtmfCode[9]), "0123" + std::string(11, '-'));
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(std::string(ws.signalling.dtmfCode[9]), "0123" + std::string(11, '-'));
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 // "Paging Code".
@@ -310,44 +309,44 @@ TEST_F(SignalScreenTest, PagingCodesAndTheirDecodeFlags) {
     enter("*#a");
     con.key(keys::Space);
     shot(codeMenu, 10, 7);
-    run([] { signalScreen.editPage(); });
+    run([&] { signalScreen.editPage(); });
     EXPECT_NE(title.find("[Paging Code]"), std::string::npos) << title;
     EXPECT_EQ(first, "PAGE  1    ---    ");
     EXPECT_EQ(shots, std::vector<std::string>({"456    ", "456 DEC", "*#a DEC"}));
-    EXPECT_EQ(signalling.pageDecode[0], 1);
-    EXPECT_EQ(dataEdited, 1);
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[354], 0x24);
-    EXPECT_EQ(eepromData[355], 0x56);
-    EXPECT_EQ(eepromData[372], 0x2E);
-    EXPECT_EQ(eepromData[373], 0xFA);
+    EXPECT_EQ(ws.signalling.pageDecode[0], 1);
+    EXPECT_EQ(ws.dataEdited, 1);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[354], 0x24);
+    EXPECT_EQ(ws.image[355], 0x56);
+    EXPECT_EQ(ws.image[372], 0x2E);
+    EXPECT_EQ(ws.image[373], 0xFA);
 
     // Emptying a code removes its mark; Space on an empty code does nothing.
     shots.clear();
-    dataEdited = 0;
+    ws.dataEdited = 0;
     con.key(keys::Space);
     con.key(keys::Space);
     shot(codeMenu, 1, 7);
-    run([] { signalScreen.editPage(); });
-    EXPECT_EQ(dataEdited, 1);
+    run([&] { signalScreen.editPage(); });
+    EXPECT_EQ(ws.dataEdited, 1);
     EXPECT_EQ(shots, std::vector<std::string>({"456 DEC"}));
     shots.clear();
     con.key(keys::Enter);
     enter("-");
     shot(codeMenu, 1, 7);
     con.key(keys::Space);
-    run([] { signalScreen.editPage(); });
+    run([&] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"---    "}));
-    EXPECT_EQ(signalling.pageDecode[0], 0);
-    dataEdited = 0;
+    EXPECT_EQ(ws.signalling.pageDecode[0], 0);
+    ws.dataEdited = 0;
     con.key(keys::Space);
-    run([] { signalScreen.editPage(); });
-    EXPECT_EQ(dataEdited, 0);
+    run([&] { signalScreen.editPage(); });
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 TEST_F(SignalScreenTest, PagingCodeOfFewerThanThreeDigitsIsRefused) {
-    std::memcpy(signalling.pageCode[1], "789", 4);
-    signalling.pageDecode[1] = 1;
+    std::memcpy(ws.signalling.pageCode[1], "789", 4);
+    ws.signalling.pageDecode[1] = 1;
     int beeps = con.beeps();
     down(1);
     con.key(keys::Enter);
@@ -356,29 +355,29 @@ TEST_F(SignalScreenTest, PagingCodeOfFewerThanThreeDigitsIsRefused) {
     con.key(keys::Enter);
     enter("5-6");
     shot(codeMenu, 2, 7);
-    run([] { signalScreen.editPage(); });
+    run([&] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"789 DEC", "789 DEC"}));
     EXPECT_EQ(con.beeps(), beeps + 4);   // a chirp for each
-    EXPECT_STREQ((const char*)signalling.pageCode[1], "789");
+    EXPECT_STREQ((const char*)ws.signalling.pageCode[1], "789");
 }
 
 TEST_F(SignalScreenTest, PagingSlotHoldingATwoToneCodeShowsAsNone) {
     // Left from the two-tone Sub CPU: group 5, tones 3 and 4.
     const unsigned char tones[4] = {5, 3, 4, 0};
-    std::memcpy(signalling.pageCode[2], tones, 4);
+    std::memcpy(ws.signalling.pageCode[2], tones, 4);
     shot(codeMenu, 3, 7);
-    run([] { signalScreen.editPage(); });
+    run([&] { signalScreen.editPage(); });
     EXPECT_EQ(shots, std::vector<std::string>({"---    "}));
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[358], 0xFF);
-    EXPECT_EQ(eepromData[359], 0xFF);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[358], 0xFF);
+    EXPECT_EQ(ws.image[359], 0xFF);
 }
 
 // "2 Tone Parameters".
 
 TEST_F(SignalScreenTest, TwoToneParametersAndTheToneFormat) {
-    option.subCpu = cpuTwoTone;
-    for (auto& code : signalling.pageCode) code[0] = 4, code[1] = 2, code[2] = 3;
+    ws.option.subCpu = cpuTwoTone;
+    for (auto& code : ws.signalling.pageCode) code[0] = 4, code[1] = 2, code[2] = 3;
     std::string items;
     con.then([&] {
         for (int i = 1; i <= 4; ++i) items += con.text(twoToneMenu.itemRow(i), 22, 29) + "|";
@@ -395,18 +394,18 @@ TEST_F(SignalScreenTest, TwoToneParametersAndTheToneFormat) {
     shot(twoToneMenu, 3, 7);
     press('T');
     shot(twoToneMenu, 4, 12);
-    run([] { signalScreen.edit2tone(); });
+    run([&] { signalScreen.edit2tone(); });
     EXPECT_EQ(items, "Auto Reset      Off          |Group Call      Off          |"
                      "Call Times      3 times      |Tone Format     Standard     |");
     EXPECT_EQ(shots, std::vector<std::string>({"On ", "1st Tone", "2nd Tone", "Off     ", "5 times", "User Defined"}));
     // Switching the format turns every code off and keeps the tone values.
-    for (const auto& code : signalling.pageCode) {
+    for (const auto& code : ws.signalling.pageCode) {
         EXPECT_EQ(code[0], 0);
         EXPECT_EQ(code[1], 2);
         EXPECT_EQ(code[2], 3);
     }
-    EXPECT_EQ(signalling.toneFormat, 1);
-    EXPECT_EQ(dataEdited, 1);
+    EXPECT_EQ(ws.signalling.toneFormat, 1);
+    EXPECT_EQ(ws.dataEdited, 1);
 }
 
 // "2 TONE EDIT".
@@ -415,8 +414,8 @@ class ToneTableTest : public SignalScreenTest {
 protected:
     void SetUp() override {
         SignalScreenTest::SetUp();
-        option.subCpu = cpuTwoTone;
-        for (auto& code : signalling.pageCode) code[0] = code[1] = code[2] = 0;
+        ws.option.subCpu = cpuTwoTone;
+        for (auto& code : ws.signalling.pageCode) code[0] = code[1] = code[2] = 0;
     }
     // The cells of a code row: group, first tone, second tone.
     static std::string cells(const platform::HeadlessConsole& con, int row, bool user = false) {
@@ -438,8 +437,8 @@ TEST_F(ToneTableTest, ShowsTheTableAndLeavesTheScreenAsItWas) {
     pattern();
     platform::Cell before[25 * 80];
     snapshot(before);
-    signalling.pageCode[0][0] = 1, signalling.pageCode[0][1] = 3, signalling.pageCode[0][2] = 9;
-    signalling.pageCode[9][0] = 13, signalling.pageCode[9][1] = 55, signalling.pageCode[9][2] = 0;
+    ws.signalling.pageCode[0][0] = 1, ws.signalling.pageCode[0][1] = 3, ws.signalling.pageCode[0][2] = 9;
+    ws.signalling.pageCode[9][0] = 13, ws.signalling.pageCode[9][1] = 55, ws.signalling.pageCode[9][2] = 0;
     std::string title, heading, labels;
     uint8_t groupAttr = 0, toneAttr = 0;
     con.then([&] {
@@ -461,7 +460,7 @@ TEST_F(ToneTableTest, ShowsTheTableAndLeavesTheScreenAsItWas) {
     EXPECT_EQ(shots, std::vector<std::string>({"MOTOROLA  1| 389.0| 539.0", "    OFF    |------|------",
                                                "PLECTRON   |3062.0| 282.2"}));
     EXPECT_TRUE(samePage(before));
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 // Group and tone picked from the lists of each kind of table.
@@ -481,9 +480,9 @@ TEST_F(ToneTableTest, GroupAndTonePickedForEachTable) {
         {"Reach", 18, 9, 1, "REACH GRP E| 588.0| 776.0", 239, 231},
     };
     for (const Case& c : cases) {
-        for (auto& code : signalling.pageCode) code[0] = code[1] = code[2] = 0;
+        for (auto& code : ws.signalling.pageCode) code[0] = code[1] = code[2] = 0;
         shots.clear();
-        dataEdited = 0;
+        ws.dataEdited = 0;
         con.key(keys::Down);   // the second code
         con.key(keys::Enter);  // the group list, on "    OFF    "
         std::string groupTitle, toneTitle;
@@ -504,18 +503,18 @@ TEST_F(ToneTableTest, GroupAndTonePickedForEachTable) {
         EXPECT_NE(groupTitle.find("TONE GROUP"), std::string::npos) << c.table << ": " << groupTitle;
         EXPECT_NE(toneTitle.find("2 TONE"), std::string::npos) << c.table << ": " << toneTitle;
         EXPECT_EQ(shots, std::vector<std::string>({c.shown})) << c.table;
-        EXPECT_EQ(signalling.pageCode[1][0], c.group) << c.table;
-        EXPECT_EQ(signalling.pageCode[1][1], c.first) << c.table;
-        EXPECT_EQ(signalling.pageCode[1][2], c.second) << c.table;
-        EXPECT_EQ(dataEdited, 1);
-        personality().format(eepromData);
-        EXPECT_EQ(eepromData[356], c.image0) << c.table;
-        EXPECT_EQ(eepromData[357], c.image1) << c.table;
+        EXPECT_EQ(ws.signalling.pageCode[1][0], c.group) << c.table;
+        EXPECT_EQ(ws.signalling.pageCode[1][1], c.first) << c.table;
+        EXPECT_EQ(ws.signalling.pageCode[1][2], c.second) << c.table;
+        EXPECT_EQ(ws.dataEdited, 1);
+        ws.format(ws.image);
+        EXPECT_EQ(ws.image[356], c.image0) << c.table;
+        EXPECT_EQ(ws.image[357], c.image1) << c.table;
     }
 }
 
 TEST_F(ToneTableTest, UserFormTakesToneNumbers) {
-    signalling.toneFormat = 1;
+    ws.signalling.toneFormat = 1;
     con.key(keys::Enter);   // off -> user
     cellShot(0, true);
     con.key(keys::Right);
@@ -530,12 +529,12 @@ TEST_F(ToneTableTest, UserFormTakesToneNumbers) {
     cellShot(1, true);
     runTable();
     EXPECT_EQ(shots, std::vector<std::string>({"   USER    |000|000", "   USER    |240|037", "    OFF    |---|---"}));
-    EXPECT_EQ(signalling.pageCode[0][0], toneGroupUser);
-    EXPECT_EQ(signalling.pageCode[0][1], 240);
-    EXPECT_EQ(signalling.pageCode[0][2], 37);
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[354], 240);
-    EXPECT_EQ(eepromData[355], 37);
+    EXPECT_EQ(ws.signalling.pageCode[0][0], toneGroupUser);
+    EXPECT_EQ(ws.signalling.pageCode[0][1], 240);
+    EXPECT_EQ(ws.signalling.pageCode[0][2], 37);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[354], 240);
+    EXPECT_EQ(ws.image[355], 37);
 
     // A second Enter on the group turns the code off again; its numbers stay.
     shots.clear();
@@ -543,28 +542,28 @@ TEST_F(ToneTableTest, UserFormTakesToneNumbers) {
     cellShot(0, true);
     runTable();
     EXPECT_EQ(shots, std::vector<std::string>({"    OFF    |---|---"}));
-    EXPECT_EQ(signalling.pageCode[0][1], 240);
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[354], 0xFF);
+    EXPECT_EQ(ws.signalling.pageCode[0][1], 240);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[354], 0xFF);
 }
 
 TEST_F(ToneTableTest, GroupChangeKeepsOnlyTonesTheNewGroupHas) {
-    signalling.pageCode[0][0] = 12, signalling.pageCode[0][1] = 12, signalling.pageCode[0][2] = 5;
+    ws.signalling.pageCode[0][0] = 12, ws.signalling.pageCode[0][1] = 12, ws.signalling.pageCode[0][2] = 5;
     con.key(keys::Enter);   // the list opens on AVCALL2
     for (int i = 0; i < 10; ++i) con.key(keys::Up);
     con.key(keys::Enter);   // group 2
     cellShot(0);
     runTable();
     EXPECT_EQ(shots, std::vector<std::string>({"MOTOROLA  2| 569.1| 746.8"}));
-    EXPECT_EQ(signalling.pageCode[0][1], 0);
-    EXPECT_EQ(signalling.pageCode[0][2], 5);
+    EXPECT_EQ(ws.signalling.pageCode[0][1], 0);
+    EXPECT_EQ(ws.signalling.pageCode[0][2], 5);
 }
 
 TEST_F(ToneTableTest, TonesNoListNamesAreShownSafely) {
     // From an image: group 6's eleventh and twelfth tones, group 3's 30 and
     // 31, group 13's 187 to 189, and a DTMF code left in a slot.
     const unsigned char codes[][3] = {{6, 10, 11}, {3, 10, 11}, {13, 56, 58}, {'1', '2', '3'}};
-    for (int i = 0; i < 4; ++i) std::memcpy(signalling.pageCode[i], codes[i], 3);
+    for (int i = 0; i < 4; ++i) std::memcpy(ws.signalling.pageCode[i], codes[i], 3);
     for (int r = 0; r < 4; ++r) cellShot(r);
     // Group 6's ten-item list: the eleventh tone cannot be picked; Esc keeps it.
     con.key(keys::Right);
@@ -573,13 +572,13 @@ TEST_F(ToneTableTest, TonesNoListNamesAreShownSafely) {
     runTable();
     EXPECT_EQ(shots, std::vector<std::string>({"MOTOROLA  6| 569.1| 979.9", "MOTOROLA  3| #030 | #031 ",
                                                "PLECTRON   | #187 | #189 ", "    OFF    |------|------"}));
-    EXPECT_EQ(signalling.pageCode[0][1], 10);
-    EXPECT_EQ(signalling.pageCode[3][0], 0);
-    personality().format(eepromData);
-    EXPECT_EQ(eepromData[354], 62);
-    EXPECT_EQ(eepromData[355], 63);
-    EXPECT_EQ(eepromData[358], 131 + 56);
-    EXPECT_EQ(eepromData[360], 0xFF);
+    EXPECT_EQ(ws.signalling.pageCode[0][1], 10);
+    EXPECT_EQ(ws.signalling.pageCode[3][0], 0);
+    ws.format(ws.image);
+    EXPECT_EQ(ws.image[354], 62);
+    EXPECT_EQ(ws.image[355], 63);
+    EXPECT_EQ(ws.image[358], 131 + 56);
+    EXPECT_EQ(ws.image[360], 0xFF);
 }
 
 TEST_F(ToneTableTest, CursorKeysAndClicks) {
@@ -650,23 +649,23 @@ TEST_F(SignalScreenTest, F1ShowsEachItemsTopic) {
         std::vector<uint16_t> keys;   // to the item, before F1
         int topic;
     } cases[] = {
-        {"ANI", [] { signalScreen.editAni(); }, {}, 200},
-        {"ANI", [] { signalScreen.editAni(); }, {keys::Up}, 205},
-        {"DTMF", [] { signalScreen.editDtmf(); }, {keys::Down}, 211},
-        {"DTMF", [] { signalScreen.editDtmf(); }, {keys::Up}, 216},
-        {"DTMF Code", [] { signalScreen.editDtmfC(); }, {keys::Up}, 220},
-        {"Paging Code", [] { signalScreen.editPage(); }, {keys::Down}, 230},
-        {"2 Tone", [] { signalScreen.edit2tone(); }, {}, 240},
-        {"2 Tone", [] { signalScreen.edit2tone(); }, {keys::Up}, 243},
-        {"2 TONE EDIT", [] { signalScreen.edit2toneCd(); }, {}, 250},
-        {"2 TONE EDIT", [] { signalScreen.edit2toneCd(); }, {keys::Right}, 251},
-        {"2 TONE EDIT, user form", [] {
-             signalling.toneFormat = 1;
+        {"ANI", [&] { signalScreen.editAni(); }, {}, 200},
+        {"ANI", [&] { signalScreen.editAni(); }, {keys::Up}, 205},
+        {"DTMF", [&] { signalScreen.editDtmf(); }, {keys::Down}, 211},
+        {"DTMF", [&] { signalScreen.editDtmf(); }, {keys::Up}, 216},
+        {"DTMF Code", [&] { signalScreen.editDtmfC(); }, {keys::Up}, 220},
+        {"Paging Code", [&] { signalScreen.editPage(); }, {keys::Down}, 230},
+        {"2 Tone", [&] { signalScreen.edit2tone(); }, {}, 240},
+        {"2 Tone", [&] { signalScreen.edit2tone(); }, {keys::Up}, 243},
+        {"2 TONE EDIT", [&] { signalScreen.edit2toneCd(); }, {}, 250},
+        {"2 TONE EDIT", [&] { signalScreen.edit2toneCd(); }, {keys::Right}, 251},
+        {"2 TONE EDIT, user form", [&] {
+             ws.signalling.toneFormat = 1;
              signalScreen.edit2toneCd();
          }, {}, 252},
     };
     for (const Case& c : cases) {
-        signalling = SignalParams();
+        ws.signalling = SignalParams();
         std::string heading = topicHeading(c.topic);
         ASSERT_FALSE(heading.empty()) << "no topic " << c.topic;
         for (uint16_t k : c.keys) con.key(k);
@@ -677,7 +676,7 @@ TEST_F(SignalScreenTest, F1ShowsEachItemsTopic) {
         run(c.run);
         EXPECT_TRUE(shown) << c.screen << ": topic " << c.topic << " " << heading;
     }
-    EXPECT_EQ(dataEdited, 0);
+    EXPECT_EQ(ws.dataEdited, 0);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "support/block_image.h"
 
-#include "app/globals.h"
 #include "core/personality.h"
 
 #include <cstdio>
@@ -59,16 +58,3 @@ Ownership mktOwned() { return Ownership().bytes(118, 119); }
 Ownership optionOwned() { return Ownership().bytes(27, 29); }
 Ownership emergenOwned() { return Ownership().bits(109, 0x20).bytes(110, 111).bits(113, 0xC0); }
 Ownership signalOwned() { return Ownership().bits(108, 0x01).bits(113, 0x01).bits(114, 0x1F).bytes(256, 373); }
-
-struct BlockGlobalsGuard::Saved {
-    Personality personality = ::personality();
-    short cpuChange = ::cpuChange;
-};
-
-BlockGlobalsGuard::BlockGlobalsGuard() : saved(new Saved) {}
-
-BlockGlobalsGuard::~BlockGlobalsGuard() {
-    ::personality() = saved->personality;
-    ::cpuChange = saved->cpuChange;
-    delete saved;
-}

@@ -1,7 +1,7 @@
 // Checks of a parameter block's place in the memory image: which bits it
 // owns, and that its format writes those and nothing else.
 #pragma once
-#include "core/personality.h"
+#include "core/workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -43,32 +43,34 @@ void copyOwned(const BlockImage& from, BlockImage& to, const Ownership& owned);
 std::string hexByte(unsigned v);
 
 // A block's extract and format, given the other blocks it depends on from
-// the personality.
-inline void extractBlock(ScanParams& b, const unsigned char* img) { b.extract(img, channels); }
-inline void formatBlock(ScanParams& b, unsigned char* img) { b.format(img, channels); }
-inline void extractBlock(SignalParams& b, const unsigned char* img) { b.extract(img, option); }
-inline void formatBlock(SignalParams& b, unsigned char* img) { b.format(img, option); }
-inline void formatBlock(FrontParams& b, unsigned char* img) { b.format(img, FrontParams::accAllowed(option, misc)); }
-inline void formatBlock(MiscParams& b, unsigned char* img) { b.format(img, option); }
-template <class Block> void extractBlock(Block& b, const unsigned char* img) { b.extract(img); }
-template <class Block> void formatBlock(Block& b, unsigned char* img) { b.format(img); }
+// personality p.
+inline void extractBlock(const Personality& p, ScanParams& b, const unsigned char* img) { b.extract(img, p.channels); }
+inline void formatBlock(const Personality& p, ScanParams& b, unsigned char* img) { b.format(img, p.channels); }
+inline void extractBlock(const Personality& p, SignalParams& b, const unsigned char* img) { b.extract(img, p.option); }
+inline void formatBlock(const Personality& p, SignalParams& b, unsigned char* img) { b.format(img, p.option); }
+inline void formatBlock(const Personality& p, FrontParams& b, unsigned char* img) {
+    b.format(img, FrontParams::accAllowed(p.option, p.misc));
+}
+inline void formatBlock(const Personality& p, MiscParams& b, unsigned char* img) { b.format(img, p.option); }
+template <class Block> void extractBlock(const Personality&, Block& b, const unsigned char* img) { b.extract(img); }
+template <class Block> void formatBlock(const Personality&, Block& b, unsigned char* img) { b.format(img); }
 
 // Extracts a block from src and formats it over a cleared image: its owned
 // bits must come back as they were read, and reading them again must give
 // the same object.
 template <class Block>
-::testing::AssertionResult survivesExtractAndFormat(const BlockImage& src, const Ownership& owned) {
+::testing::AssertionResult survivesExtractAndFormat(const Personality& p, const BlockImage& src, const Ownership& owned) {
     Block block;
-    extractBlock(block, src.data());
+    extractBlock(p, block, src.data());
     BlockImage out{}, expect{};
-    formatBlock(block, out.data());
+    formatBlock(p, block, out.data());
     copyOwned(src, expect, owned);
     for (std::size_t i = 0; i < blockImageSize; ++i)
         if (out[i] != expect[i])
             return ::testing::AssertionFailure() << "byte " << i << " read as " << hexByte(expect[i])
                                                  << ", written as " << hexByte(out[i]);
     Block back;
-    extractBlock(back, out.data());
+    extractBlock(p, back, out.data());
     if (!(back == block)) return ::testing::AssertionFailure() << "the written image reads as another object";
     return ::testing::AssertionSuccess();
 }
@@ -81,17 +83,3 @@ Ownership mktOwned();
 Ownership optionOwned();
 Ownership emergenOwned();
 Ownership signalOwned();
-
-// Keeps the personality (and cpuChange) as it was before a test, whatever
-// the test does to it.
-class BlockGlobalsGuard {
-public:
-    BlockGlobalsGuard();
-    ~BlockGlobalsGuard();
-    BlockGlobalsGuard(const BlockGlobalsGuard&) = delete;
-    BlockGlobalsGuard& operator=(const BlockGlobalsGuard&) = delete;
-
-private:
-    struct Saved;
-    Saved* saved;
-};

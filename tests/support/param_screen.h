@@ -3,6 +3,7 @@
 // the screen's item lines, value texts and help line can be read while the
 // screen runs.
 #pragma once
+#include "screens_fixture.h"
 #include "tui_fixture.h"
 
 #include "app/config.h"
@@ -14,7 +15,6 @@
 #include "params/option.h"
 #include "params/scan.h"
 #include "platform/keytable.h"
-#include "core/personality.h"
 
 #include <cstring>
 #include <functional>
@@ -31,7 +31,7 @@ struct MenuPlace {
     int valueColumn() const { return col + 2 + valueCol; }
 };
 
-class ParamScreenTest : public TuiTest {
+class ParamScreenTest : public TuiTest, public FreshScreens {
 public:
     // Presses a hot letter (or any printable key).
     void press(char c) { con.key(platform::keyWordFor((unsigned char)c)); }
@@ -45,14 +45,6 @@ protected:
     void SetUp() override {
         TuiTest::SetUp();
         setDefaultColours(0);   // items that cannot be chosen look different
-        personality() = Personality{};
-        channelsScreen = ChannelsScreen{};
-        cpuChange = 0;
-        comPort = 0;
-        privilege = 0;
-        dataEdited = 0;
-        bandXchg = 0;
-        currFile = "DEFAULTV.ZR5";
     }
 
     // The value text of an item as the screen shows it, `len` cells.
@@ -75,9 +67,9 @@ protected:
     }
 
     // The whole image as the blocks write it now.
-    static std::vector<unsigned char> formatted() {
-        std::vector<unsigned char> img(eepromData, eepromData + imageSize);
-        personality().format(img.data());
+    std::vector<unsigned char> formatted() {
+        std::vector<unsigned char> img(ws.image, ws.image + imageSize);
+        ws.format(img.data());
         return img;
     }
 

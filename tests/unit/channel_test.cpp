@@ -1,3 +1,4 @@
+#include "support/screens_fixture.h"
 #include "core/channel.h"
 #include "channels/channel.h"
 #include "core/hardware.h"
@@ -12,20 +13,18 @@
 
 namespace {
 
-class ChannelTest : public ::testing::Test {
+class ChannelTest : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
-        personality() = Personality{};
-        channelsScreen = ChannelsScreen{};
         std::memset(img, 0, sizeof img);
         std::memset(rec, 0, sizeof rec);
     }
     // A record as the radio would hold it (all unnamed bytes zero).
     Channel readBack(const Channel& c) {
         std::memset(rec, 0, sizeof rec);
-        c.format(rec, hardware);
+        c.format(rec, ws.hardware);
         Channel back;
-        back.extract(rec, hardware);
+        back.extract(rec, ws.hardware);
         return back;
     }
     unsigned char img[imageSize];
@@ -65,15 +64,15 @@ TEST(ToneTables, ComplementsAndBounds) {
 }
 
 TEST_F(ChannelTest, Defaults) {
-    EXPECT_STREQ(channels.channel[0].tag, "CHAN-001");
-    EXPECT_STREQ(channels.channel[199].tag, "CHAN-200");
-    EXPECT_STREQ(channels.groupTag[9], "GROUP-10");
-    EXPECT_EQ(channels.channel[0].status, 1);
-    EXPECT_EQ(channels.channel[1].status, 0);
-    EXPECT_EQ(channels.channel[200].status, 0);
-    EXPECT_EQ(channels.channel[5].modeBits, 0x20);
-    EXPECT_DOUBLE_EQ(channels.channel[5].rxFreq, 150.0);
-    EXPECT_EQ(channels.groupSize[0], 200);
+    EXPECT_STREQ(ws.channels.channel[0].tag, "CHAN-001");
+    EXPECT_STREQ(ws.channels.channel[199].tag, "CHAN-200");
+    EXPECT_STREQ(ws.channels.groupTag[9], "GROUP-10");
+    EXPECT_EQ(ws.channels.channel[0].status, 1);
+    EXPECT_EQ(ws.channels.channel[1].status, 0);
+    EXPECT_EQ(ws.channels.channel[200].status, 0);
+    EXPECT_EQ(ws.channels.channel[5].modeBits, 0x20);
+    EXPECT_DOUBLE_EQ(ws.channels.channel[5].rxFreq, 150.0);
+    EXPECT_EQ(ws.channels.groupSize[0], 200);
     EXPECT_EQ(channelsScreen.colPos[20], 80);
     EXPECT_EQ(channelsScreen.lastChan, 200);
 }
@@ -127,7 +126,7 @@ TEST_F(ChannelTest, ToneIndexPastTheTableReadsAsNone) {
         rec[3] = 0x60;
         rec[4] = rec[5] = c.stored;
         Channel ch;
-        ch.extract(rec, hardware);
+        ch.extract(rec, ws.hardware);
         EXPECT_EQ(ch.subAudio, c.dcs ? subDcs : subCtcss);
         EXPECT_EQ(ch.encTone, c.want);
         EXPECT_EQ(ch.decTone, c.want);
@@ -163,12 +162,12 @@ TEST_F(ChannelTest, SignallingCode) {
     std::memset(rec, 0, sizeof rec);
     rec[3] = 0x1F;
     Channel ch;
-    ch.extract(rec, hardware);
+    ch.extract(rec, ws.hardware);
     EXPECT_EQ(ch.signalBits, 0x00);
     EXPECT_EQ(ch.subAudio, subNone);
     // Without the code bit the low bits are cleared.
     rec[3] = 0x8B;
-    ch.extract(rec, hardware);
+    ch.extract(rec, ws.hardware);
     EXPECT_EQ(ch.signalBits, 0x80);
 }
 
@@ -183,7 +182,7 @@ TEST_F(ChannelTest, DcsTuningSharesByte23) {
     EXPECT_EQ(back.dcsTuning, 0x22);
     back.subAudio = subCtcss;
     std::memset(rec, 0, sizeof rec);
-    back.format(rec, hardware);
+    back.format(rec, ws.hardware);
     EXPECT_EQ(rec[23], 0x22); // tuning[5] was read from the same byte
 
     Channel ctcss;
@@ -206,10 +205,10 @@ TEST_F(ChannelTest, Tags) {
     std::memset(rec, 0, sizeof rec);
     const unsigned char codes[8] = {0x0A | 0xC0, 11, 49, 12, 13, 14, 15, 16};
     std::memcpy(rec + 24, codes, 8);
-    ch.extract(rec, hardware);
+    ch.extract(rec, ws.hardware);
     EXPECT_STREQ(ch.tag, "AB");
     std::memset(rec, 0, sizeof rec);
-    ch.format(rec, hardware);
+    ch.format(rec, ws.hardware);
     EXPECT_EQ(rec[26], 36);
     EXPECT_EQ(rec[27], 12);
     EXPECT_EQ(rec[31], 16);
@@ -237,22 +236,22 @@ TEST_F(ChannelTest, FrequenciesAndCarriedBits) {
     EXPECT_EQ(back.stepBits, 0x4F);
     EXPECT_EQ(back.tuning[0], 0x56);
     EXPECT_EQ(back.tuning[1], 0xF9);
-    hardware.band = 1;
+    ws.hardware.band = 1;
     std::memset(rec, 0, sizeof rec);
     rec[6] = rec[7] = rec[8] = 0x33;
-    back.extract(rec, hardware);
+    back.extract(rec, ws.hardware);
     EXPECT_DOUBLE_EQ(back.rxFreq, 450.0);
 }
 
 TEST_F(ChannelTest, FineTuningLookUp) {
     const int16_t limits[11] = {134, 140, 150, 150, 160, 174, 0, 0, 0, 0, 0};
-    std::memcpy(channels.fineLimit, limits, sizeof limits);
+    std::memcpy(ws.channels.fineLimit, limits, sizeof limits);
     for (int i = 0; i < fineRows; ++i)
-        for (int b = 0; b < fineRowBytes; ++b) channels.fineData[i][b] = (uint8_t)(i * 16 + b);
+        for (int b = 0; b < fineRowBytes; ++b) ws.channels.fineData[i][b] = (uint8_t)(i * 16 + b);
     Channel ch;
     double f = 150.5; // rows 2 (150..150) and 3 (150..160) both cover 150; the later wins
-    ch.setFineRxData(channels, &f);
-    ch.setFineTxData(channels, &f);
+    ch.setFineRxData(ws.channels, &f);
+    ch.setFineTxData(ws.channels, &f);
     EXPECT_EQ(ch.rxFine, 0x30);
     EXPECT_EQ(ch.txFine, 0x31);
     EXPECT_EQ(ch.tuning[2], 0x35);
@@ -261,30 +260,30 @@ TEST_F(ChannelTest, FineTuningLookUp) {
     EXPECT_EQ(ch.tuning[5], 0x37);
     EXPECT_EQ(ch.dcsTuning, 0x38);
     f = 139.9;
-    ch.setFineRxData(channels, &f);
+    ch.setFineRxData(ws.channels, &f);
     EXPECT_EQ(ch.rxFine, 0x00);
     f = 200.0; // no row: the channel keeps its values
-    ch.setFineRxData(channels, &f);
+    ch.setFineRxData(ws.channels, &f);
     EXPECT_EQ(ch.rxFine, 0x00);
     f = 0.0; // rows 6..9 span 0..0
-    ch.setFineRxData(channels, &f);
+    ch.setFineRxData(ws.channels, &f);
     EXPECT_EQ(ch.rxFine, 0x90);
 }
 
 TEST_F(ChannelTest, TableRegionsWritten) {
-    channels.groupSize[0] = 20;
-    channels.groupSize[1] = 30;
-    channels.groupSize[9] = 150;
-    channels.groupPriority[1] = 25;
-    channels.groupFlags[0] = groupVts | groupScan;
-    channels.groupFlags[9] = groupScan;
-    channels.groupAux[3] = 0x5A;
-    std::memcpy(channels.groupTag[2], "NORTH-2a", 8);
-    channels.channel[0].status = 0x01;        // "-": both scan bits set
-    channels.channel[8].status = 0x31;        // "B": neither
-    channels.channel[9].status = 0x10;        // "D", disabled
-    channels.channel[199].status = 0x21;      // "U"
-    channels.format(img, hardware);
+    ws.channels.groupSize[0] = 20;
+    ws.channels.groupSize[1] = 30;
+    ws.channels.groupSize[9] = 150;
+    ws.channels.groupPriority[1] = 25;
+    ws.channels.groupFlags[0] = groupVts | groupScan;
+    ws.channels.groupFlags[9] = groupScan;
+    ws.channels.groupAux[3] = 0x5A;
+    std::memcpy(ws.channels.groupTag[2], "NORTH-2a", 8);
+    ws.channels.channel[0].status = 0x01;        // "-": both scan bits set
+    ws.channels.channel[8].status = 0x31;        // "B": neither
+    ws.channels.channel[9].status = 0x10;        // "D", disabled
+    ws.channels.channel[199].status = 0x21;      // "U"
+    ws.channels.format(img, ws.hardware);
 
     EXPECT_EQ(img[30], 20);
     EXPECT_EQ(img[31], 30);
@@ -313,17 +312,17 @@ TEST_F(ChannelTest, TableRegionsWritten) {
     EXPECT_EQ(0, std::memcmp(img + 520 + 16, north, 8));
 
     Channels back;
-    back.extract(img, hardware, option.subCpu);
-    EXPECT_EQ(totalChans, 200);
+    back.extract(img, ws.hardware, ws.option.subCpu);
+    EXPECT_EQ(ws.channels.totalChans, 200);
     EXPECT_EQ(back.chansLeft, 0);
     EXPECT_EQ(back.groupPriority[1], 25);
     EXPECT_EQ(back.groupPriority[0], 0);
     EXPECT_EQ(back.groupFlags[0], groupScan); // VTS needs the trunking unit
     EXPECT_EQ(back.groupAux[3], 0x5A);
     EXPECT_STREQ(back.groupTag[2], "NORTH-2 ");
-    for (int n : {0, 8, 9, 199}) EXPECT_EQ(back.channel[n].status, channels.channel[n].status) << n;
-    option.subCpu = cpuTrunk;
-    back.extract(img, hardware, option.subCpu);
+    for (int n : {0, 8, 9, 199}) EXPECT_EQ(back.channel[n].status, ws.channels.channel[n].status) << n;
+    ws.option.subCpu = cpuTrunk;
+    back.extract(img, ws.hardware, ws.option.subCpu);
     EXPECT_EQ(back.groupFlags[0], groupVts | groupScan);
     EXPECT_EQ(back.groupFlags[9], groupScan);
 }
@@ -343,15 +342,15 @@ TEST_F(ChannelTest, GroupSizesFallBackToOneGroup) {
         std::memcpy(img + 30, c.sizes, 10);
         img[40] = 4; // position 5 of group 1
         img[42] = 0;
-        channels.extract(img, hardware, option.subCpu);
-        EXPECT_EQ(totalChans, c.total);
-        EXPECT_EQ(channels.chansLeft, 200 - (int)c.total);
+        ws.channels.extract(img, ws.hardware, ws.option.subCpu);
+        EXPECT_EQ(ws.channels.totalChans, c.total);
+        EXPECT_EQ(ws.channels.chansLeft, 200 - (int)c.total);
         if (c.total == 200) {
-            EXPECT_EQ(channels.groupSize[0], 200);
-            EXPECT_EQ(channels.groupPriority[0], 5);
-            EXPECT_EQ(channels.groupPriority[2], 201); // taken as read: past every group
+            EXPECT_EQ(ws.channels.groupSize[0], 200);
+            EXPECT_EQ(ws.channels.groupPriority[0], 5);
+            EXPECT_EQ(ws.channels.groupPriority[2], 201); // taken as read: past every group
         } else {
-            EXPECT_EQ(channels.groupPriority[2], 1);
+            EXPECT_EQ(ws.channels.groupPriority[2], 1);
         }
     }
 }
@@ -363,10 +362,10 @@ TEST_F(ChannelTest, PriorityPastItsGroupNeverWrapsToNone) {
     img[39] = 1;
     std::memset(img + 40, 0xFF, 10);
     img[49] = 0xFE; // group 10 starts after 199 channels
-    channels.extract(img, hardware, option.subCpu);
-    EXPECT_EQ(channels.groupPriority[9], 199 + 0xFE + 1);
+    ws.channels.extract(img, ws.hardware, ws.option.subCpu);
+    EXPECT_EQ(ws.channels.groupPriority[9], 199 + 0xFE + 1);
     std::memset(img, 0, sizeof img);
-    channels.format(img, hardware);
+    ws.channels.format(img, ws.hardware);
     EXPECT_EQ(img[49], 0xFE);
 }
 
@@ -382,19 +381,19 @@ TEST_F(ChannelTest, HomeGroupByteIsWrittenByTheScanBlockOnly) {
         {{200}, 1, 0}, {{20, 30, 150}, 20, 0}, {{20, 30, 150}, 21, 1}, {{0, 0, 5, 195}, 6, 3}, {{20, 30, 150}, 201, 2},
     };
     for (const Case& c : cases) {
-        std::memcpy(channels.groupSize, c.sizes, 10);
-        scan.homeChannel = c.home;
+        std::memcpy(ws.channels.groupSize, c.sizes, 10);
+        ws.scan.homeChannel = c.home;
         std::memset(img, 0xA5, sizeof img);
-        channels.format(img, hardware);
+        ws.channels.format(img, ws.hardware);
         EXPECT_EQ(img[61], 0xA5) << int(c.home);
-        scan.format(img, channels);
+        ws.scan.format(img, ws.channels);
         EXPECT_EQ(img[61], c.want) << int(c.home);
     }
 }
 
 TEST_F(ChannelTest, InitGroupAndViewBounds) {
     const unsigned char sizes[10] = {0, 0, 5, 0, 0, 0, 0, 0, 0, 195};
-    std::memcpy(channels.groupSize, sizes, 10);
+    std::memcpy(ws.channels.groupSize, sizes, 10);
     channelsScreen.currGroup = 12;
     channelsScreen.initGroup();
     EXPECT_EQ(channelsScreen.currGroup, 2);
@@ -408,28 +407,28 @@ TEST_F(ChannelTest, InitGroupAndViewBounds) {
     EXPECT_EQ(channelsScreen.lastChan, 200);
     EXPECT_EQ(channelsScreen.topChan, 6);
     // No group at all must not hang.
-    std::memset(channels.groupSize, 0, 10);
+    std::memset(ws.channels.groupSize, 0, 10);
     channelsScreen.initGroup();
 }
 
 TEST_F(ChannelTest, InitZeroFreqsAndActiveChannels) {
-    channels.channel[0].status = 0;
-    channels.channel[7].status = 0x31;
-    channels.channel[150].status = 0x01;
-    totalChans = 100;
-    EXPECT_EQ(channels.totalActiveChan(), 8);
-    totalChans = 200;
-    EXPECT_EQ(channels.totalActiveChan(), 151);
+    ws.channels.channel[0].status = 0;
+    ws.channels.channel[7].status = 0x31;
+    ws.channels.channel[150].status = 0x01;
+    ws.channels.totalChans = 100;
+    EXPECT_EQ(ws.channels.totalActiveChan(), 8);
+    ws.channels.totalChans = 200;
+    EXPECT_EQ(ws.channels.totalActiveChan(), 151);
     channelsScreen.colPos[3] = 99;
     channelsScreen.init();
     EXPECT_EQ(channelsScreen.colPos[3], 8);
-    EXPECT_EQ(channels.channel[0].status, 1);
-    EXPECT_EQ(channels.channel[7].status, 0);
-    EXPECT_EQ(channels.totalActiveChan(), 1);
-    channels.zeroFreqs(1);
-    EXPECT_DOUBLE_EQ(channels.channel[199].txFreq, 450.0);
-    channels.zeroFreqs(0);
-    EXPECT_DOUBLE_EQ(channels.channel[0].rxFreq, 150.0);
+    EXPECT_EQ(ws.channels.channel[0].status, 1);
+    EXPECT_EQ(ws.channels.channel[7].status, 0);
+    EXPECT_EQ(ws.channels.totalActiveChan(), 1);
+    ws.channels.zeroFreqs(1);
+    EXPECT_DOUBLE_EQ(ws.channels.channel[199].txFreq, 450.0);
+    ws.channels.zeroFreqs(0);
+    EXPECT_DOUBLE_EQ(ws.channels.channel[0].rxFreq, 150.0);
 }
 
 } // namespace

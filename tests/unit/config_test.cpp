@@ -1,3 +1,4 @@
+#include "support/screens_fixture.h"
 #include "app/config.h"
 #include "app/globals.h"
 #include "support/tempdir.h"
@@ -11,12 +12,12 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
         vduType = 1;
-        comPort = 2;
-        lpt = 1;
+        ws.comPort = 2;
+        ws.lpt = 1;
         std::memset(main_atr, 0x99, colourSetSize);
     }
     static Bytes fileOf(unsigned vdu, unsigned com, unsigned lptPort) {
@@ -38,10 +39,10 @@ const unsigned char colourMain[6] = {0x00, 0x71, 0x7F, 0x3E, 0x7F, 0};
 const unsigned char colourMenu3[6] = {0x01, 0x1F, 0x4E, 0x19, 0x1E, 0};
 
 TEST_F(ConfigTest, MissingFileIsCreatedMonochrome) {
-    readConfig();
+    readConfig(ws);
     EXPECT_EQ(vduType, 1);
-    EXPECT_EQ(comPort, 0);
-    EXPECT_EQ(lpt, 0);
+    EXPECT_EQ(ws.comPort, 0);
+    EXPECT_EQ(ws.lpt, 0);
     EXPECT_EQ(0, std::memcmp(main_atr, monoMain, 6));
     Bytes f = TempDir::read(configFileName);
     ASSERT_EQ(f.size(), 66u);
@@ -53,10 +54,10 @@ TEST_F(ConfigTest, MissingFileIsCreatedMonochrome) {
 
 TEST_F(ConfigTest, ShortFileOfZerosGivesColourDefaults) {
     TempDir::write(configFileName, Bytes(10, 0));
-    readConfig();
+    readConfig(ws);
     EXPECT_EQ(vduType, 0);
-    EXPECT_EQ(comPort, 0);
-    EXPECT_EQ(lpt, 0);
+    EXPECT_EQ(ws.comPort, 0);
+    EXPECT_EQ(ws.lpt, 0);
     EXPECT_EQ(0, std::memcmp(main_atr, colourMain, 6));
     EXPECT_EQ(0, std::memcmp(menu3_atr, colourMenu3, 6));
     Bytes f = TempDir::read(configFileName);
@@ -68,15 +69,15 @@ TEST_F(ConfigTest, ShortFileOfZerosGivesColourDefaults) {
 TEST_F(ConfigTest, WholeFileIsTakenAsStored) {
     Bytes stored = fileOf(0, 3, 1);
     TempDir::write(configFileName, stored);
-    readConfig();
+    readConfig(ws);
     EXPECT_EQ(vduType, 0);
-    EXPECT_EQ(comPort, 3);
-    EXPECT_EQ(lpt, 1);
+    EXPECT_EQ(ws.comPort, 3);
+    EXPECT_EQ(ws.lpt, 1);
     EXPECT_EQ((unsigned char)main_atr[0], 0x22);
     EXPECT_EQ((unsigned char)menu3_atr[4], 0x20 + 61);
     EXPECT_EQ(main_atr[5], 0);
     EXPECT_EQ(TempDir::read(configFileName), stored); // not rewritten
-    writeConfig();
+    writeConfig(ws);
     EXPECT_EQ(TempDir::read(configFileName), stored); // byte for byte
 }
 
@@ -92,10 +93,10 @@ TEST_F(ConfigTest, PortsOutsideTheirRangeComeBackAndTheFileIsMended) {
         SCOPED_TRACE(testing::Message() << c.vdu << " " << c.com << " " << c.lpt);
         Bytes stored = fileOf(c.vdu, c.com, c.lpt);
         TempDir::write(configFileName, stored);
-        readConfig();
+        readConfig(ws);
         EXPECT_EQ(vduType, c.wantVdu);
-        EXPECT_EQ(comPort, c.wantCom);
-        EXPECT_EQ(lpt, c.wantLpt);
+        EXPECT_EQ(ws.comPort, c.wantCom);
+        EXPECT_EQ(ws.lpt, c.wantLpt);
         EXPECT_EQ((unsigned char)main_atr[1], 0x23); // the colours are kept
         Bytes f = TempDir::read(configFileName);
         ASSERT_EQ(f.size(), 66u);
@@ -109,10 +110,10 @@ TEST_F(ConfigTest, TruncatedFileFallsBackToTheDefaultsOfItsType) {
     Bytes stored = fileOf(0, 1, 1);
     stored.resize(2 + 5 * 3 + 2); // three sets and a part of the fourth
     TempDir::write(configFileName, stored);
-    readConfig();
+    readConfig(ws);
     // Faulty: the defaults of the display type read replace every set.
     EXPECT_EQ(0, std::memcmp(main_atr, colourMain, 6));
-    EXPECT_EQ(comPort, 0);
+    EXPECT_EQ(ws.comPort, 0);
 }
 
 TEST_F(ConfigTest, DefaultColoursPerType) {

@@ -1,5 +1,5 @@
 // show: the report that Print writes, with LF line ends.
-#include "core/session.h"
+#include "ctl/legacy_globals.h"
 #include "core/channel.h"
 #include "core/option.h"
 #include "platform/printer.h"
@@ -29,10 +29,12 @@ protected:
     // What Print sends to a printer for the file, as the screens load it.
     std::string printed(const std::string& file) {
         EXPECT_EQ(ctl::loadFile(file), DataFileResult::Read);
-        currFile = file;
+        Workspace screens;   // the screens' workspace on the file qm57ctl loaded
+        static_cast<Personality&>(screens) = personality();
+        screens.currFile = file;
         platform::Printer out;
         EXPECT_EQ(out.openDestination(tmp.file("printer.txt")), 1);
-        printReport(out);
+        printReport(screens, out);
         EXPECT_EQ(out.close(), 1);
         return TempDir::readText(tmp.file("printer.txt"));
     }

@@ -8,7 +8,7 @@ namespace {
 
 class EmergenTest : public ::testing::Test {
 protected:
-    BlockGlobalsGuard guard;
+    Workspace ws;   // the other blocks a block depends on
     BlockImage img{};
 };
 
@@ -33,7 +33,7 @@ TEST_F(EmergenTest, EveryImageValueSurvivesExtractAndFormat) {
     std::mt19937 rng(5);
     for (int round = 0; round < 200; ++round) {
         BlockImage src = randomImage(rng);
-        ASSERT_TRUE(survivesExtractAndFormat<EmergenParams>(src, emergenOwned())) << "round " << round;
+        ASSERT_TRUE(survivesExtractAndFormat<EmergenParams>(ws, src, emergenOwned())) << "round " << round;
     }
 }
 

@@ -17,18 +17,18 @@ class FrontTest : public ::testing::Test {
 protected:
     void SetUp() override { allowAcc(); }
     // ACC 1 and ACC 2 stay on the keys: no DTMF receiver, no encryption device.
-    static void allowAcc() {
-        option.dtmfReceiver = 1;
-        option.encryptionDevice = 1;
+    void allowAcc() {
+        ws.option.dtmfReceiver = 1;
+        ws.option.encryptionDevice = 1;
     }
 
-    BlockGlobalsGuard guard;
+    Workspace ws;   // the other blocks a block depends on
     BlockImage img{};
 };
 
 TEST_F(FrontTest, DefaultsFormatAsTheRadioExpects) {
     FrontParams f;
-    formatBlock(f, img.data());
+    formatBlock(ws, f, img.data());
     EXPECT_EQ(img[101], 1) << "[Monitor] = Monitor";
     EXPECT_EQ(img[100], 2) << "[Lamp] = Lamp";
     for (unsigned at : {98u, 99u, 102u, 103u, 104u, 105u, 106u, 107u}) EXPECT_EQ(img[at], 0) << at;
@@ -42,7 +42,7 @@ TEST_F(FrontTest, KeysGoToTheirBytes) {
     FrontParams f;
     const uint8_t codes[keyCount] = {1, 2, 3, 4, 5, 6, 7, 8};
     std::copy(std::begin(codes), std::end(codes), f.keyCode);
-    formatBlock(f, img.data());
+    formatBlock(ws, f, img.data());
     // [SEL2] [SEL1] [Lamp] [Monitor] [B] [A] [D] [C] at 98..105
     const unsigned char expect[8] = {4, 3, 2, 1, 6, 5, 8, 7};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(img[98 + i], expect[i]) << 98 + i;
@@ -52,12 +52,12 @@ TEST_F(FrontTest, AccCodesAreStoredAsNineteenAndTwenty) {
     FrontParams f;
     f.keyCode[kSel1] = fnAcc1;
     f.keyCode[kD] = fnAcc2;
-    formatBlock(f, img.data());
+    formatBlock(ws, f, img.data());
     EXPECT_EQ(img[99], 19);
     EXPECT_EQ(img[104], 20);
 
     FrontParams back;
-    extractBlock(back, img.data());
+    extractBlock(ws, back, img.data());
     EXPECT_EQ(back.keyCode[kSel1], fnAcc1);
     EXPECT_EQ(back.keyCode[kD], fnAcc2);
     EXPECT_EQ(back.fnUsed[fnAcc1 - 1], 1);
@@ -69,7 +69,7 @@ TEST_F(FrontTest, TogglePositionsShareBytes) {
     f.toggleFn[tA] = 9;
     f.toggleFn[tMiddle] = 2;
     f.toggleFn[tB] = 13;
-    formatBlock(f, img.data());
+    formatBlock(ws, f, img.data());
     EXPECT_EQ(img[107], 0x92);
     EXPECT_EQ(img[106], 0xD0);
 }
@@ -86,15 +86,15 @@ TEST_F(FrontTest, AccLeavesTheKeysWhereTheAccessoriesExcludeIt) {
         {1, 1, 0, true},
     };
     for (const Case& c : cases) {
-        option.dtmfReceiver = c.dtmfReceiver;
-        option.encryptionDevice = c.encryptionDevice;
-        misc.encType = c.encType;
+        ws.option.dtmfReceiver = c.dtmfReceiver;
+        ws.option.encryptionDevice = c.encryptionDevice;
+        ws.misc.encType = c.encType;
         FrontParams f;
         f.keyCode[kA] = fnAcc1;
         f.keyCode[kB] = fnAcc2;
         f.markUsed();
         BlockImage out{};
-        formatBlock(f, out.data());
+        formatBlock(ws, f, out.data());
         uint8_t want1 = c.kept ? fnAcc1 : fnNone, want2 = c.kept ? fnAcc2 : fnNone;
         EXPECT_EQ(f.keyCode[kA], want1) << "receiver " << int(c.dtmfReceiver) << " device " << int(c.encryptionDevice);
         EXPECT_EQ(f.keyCode[kB], want2);
@@ -110,7 +110,7 @@ TEST_F(FrontTest, ExtractMarksTheFunctionsInUse) {
     img[107] = 0x28; // toggle A Dual Watch, middle Lock
     img[106] = 0xA0; // toggle B Group 1
     FrontParams f;
-    extractBlock(f, img.data());
+    extractBlock(ws, f, img.data());
     uint8_t expect[fnCount] = {};
     expect[3 - 1] = 1;  // Scan
     expect[17 - 1] = 1; // Emergency
@@ -129,14 +129,14 @@ TEST_F(FrontTest, ValuesThatNameNoFunctionReadAsNone) {
         in[106] = (unsigned char)(b << 4);
         in[107] = (unsigned char)b;
         FrontParams f;
-        extractBlock(f, in.data());
+        extractBlock(ws, f, in.data());
         for (uint8_t k : f.keyCode) {
             ASSERT_TRUE(k <= fnLcdInvert || k == fnAcc1 || k == fnAcc2) << "byte " << b;
             ASSERT_EQ(k == fnNone, b == 0 || b >= 21) << "byte " << b;
         }
         for (uint8_t t : f.toggleFn) ASSERT_LE(t, 13) << "byte " << b;
         BlockImage out{};
-        formatBlock(f, out.data());
+        formatBlock(ws, f, out.data());
         unsigned stored = b < 21 ? b : 0;
         for (unsigned at = 98; at <= 105; ++at) ASSERT_EQ(out[at], stored) << "byte " << b;
         unsigned lowNibble = b & 0x0F, highNibble = b >> 4;
@@ -152,7 +152,7 @@ TEST_F(FrontTest, WritesOnlyItsOwnBits) {
     f.pttLock = f.dialLock = 1;
     f.toggleFn[tB] = 12;
     f.keyCode[kD] = fnAcc2;
-    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(f, p); }, frontOwned()));
+    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(ws, f, p); }, frontOwned()));
 }
 
 TEST_F(FrontTest, EveryValidImageSurvivesExtractAndFormat) {
@@ -163,7 +163,7 @@ TEST_F(FrontTest, EveryValidImageSurvivesExtractAndFormat) {
         for (unsigned at = 98; at <= 105; ++at) src[at] = validKeys[rng() % 21];
         src[106] = (unsigned char)((rng() % 14) << 4 | (src[106] & 0x0F));
         src[107] = (unsigned char)((rng() % 14) << 4 | rng() % 14);
-        ASSERT_TRUE(survivesExtractAndFormat<FrontParams>(src, frontOwned())) << "round " << round;
+        ASSERT_TRUE(survivesExtractAndFormat<FrontParams>(ws, src, frontOwned())) << "round " << round;
     }
 }
 

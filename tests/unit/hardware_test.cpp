@@ -1,3 +1,4 @@
+#include "support/screens_fixture.h"
 #include "core/hardware.h"
 #include "params/hardware.h"
 #include "platform/video.h"
@@ -12,10 +13,9 @@
 
 namespace {
 
-class HardwareTest : public ::testing::Test {
+class HardwareTest : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
-        hardware = Hardware();
         std::memset(img, 0, sizeof img);
     }
     unsigned r(unsigned off) const { return (img[off] & 0x0F) * 256u + img[off + 1]; }
@@ -24,31 +24,31 @@ protected:
 };
 
 TEST_F(HardwareTest, ConstructorDefaults) {
-    EXPECT_EQ(hardware.band, 0);
-    EXPECT_EQ(hardware.stepSet, 0);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, 22.05);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 21.6);
-    EXPECT_EQ(hardware.injection, 0);
-    EXPECT_EQ(hardware.dcsData, 0x10);
-    EXPECT_EQ(hardware.scanPllB, 180);
+    EXPECT_EQ(ws.hardware.band, 0);
+    EXPECT_EQ(ws.hardware.stepSet, 0);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, 22.05);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 21.6);
+    EXPECT_EQ(ws.hardware.injection, 0);
+    EXPECT_EQ(ws.hardware.dcsData, 0x10);
+    EXPECT_EQ(ws.hardware.scanPllB, 180);
 }
 
 TEST_F(HardwareTest, SetDefaultsPerBandAndIgnoresOthers) {
-    hardware.band = 1;
-    hardware.stepSet = 2;
-    hardware.injection = 1;
-    personality().setBandDefaults(1);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, 44.25);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 14.6);
-    EXPECT_EQ(hardware.stepSet, 0);
-    EXPECT_EQ(hardware.injection, 0);
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, 5.0);
-    personality().setBandDefaults(0);
-    EXPECT_DOUBLE_EQ(misc.defaultSplit, 0.0);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, 22.05);
-    hardware.refFreq = 1.0;
-    personality().setBandDefaults(2);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 1.0);
+    ws.hardware.band = 1;
+    ws.hardware.stepSet = 2;
+    ws.hardware.injection = 1;
+    ws.setBandDefaults(1);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, 44.25);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 14.6);
+    EXPECT_EQ(ws.hardware.stepSet, 0);
+    EXPECT_EQ(ws.hardware.injection, 0);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, 5.0);
+    ws.setBandDefaults(0);
+    EXPECT_DOUBLE_EQ(ws.misc.defaultSplit, 0.0);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, 22.05);
+    ws.hardware.refFreq = 1.0;
+    ws.setBandDefaults(2);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 1.0);
 }
 
 // Reference dividers R0..R3, including values whose double product lands
@@ -65,8 +65,8 @@ TEST_F(HardwareTest, ReferenceDividers) {
         {12.8, 320, 256, 640, 1280},
     };
     for (const Case& c : cases) {
-        hardware.refFreq = c.ref;
-        hardware.format(img);
+        ws.hardware.refFreq = c.ref;
+        ws.hardware.format(img);
         SCOPED_TRACE(c.ref);
         EXPECT_EQ(r(165), c.r0);
         EXPECT_EQ(r(169), c.r0);
@@ -77,10 +77,10 @@ TEST_F(HardwareTest, ReferenceDividers) {
         EXPECT_EQ(r(189), c.r3);
         EXPECT_EQ(r(193), c.r3);
     }
-    hardware.refFreq = 21.61;
-    hardware.format(img);
-    hardware.extract(img);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, 21.6);
+    ws.hardware.refFreq = 21.61;
+    ws.hardware.format(img);
+    ws.hardware.extract(img);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, 21.6);
 }
 
 TEST_F(HardwareTest, IfCountsAndBand) {
@@ -98,87 +98,87 @@ TEST_F(HardwareTest, IfCountsAndBand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstIf);
-        hardware.firstIf = c.firstIf;
-        hardware.band = 1 - c.band;
-        hardware.format(img);
+        ws.hardware.firstIf = c.firstIf;
+        ws.hardware.band = 1 - c.band;
+        ws.hardware.format(img);
         EXPECT_EQ(i15(197), c.i0);
         EXPECT_EQ(i15(199), c.i1);
         EXPECT_EQ(img[197], c.b197);
         EXPECT_EQ(img[198], c.b198);
-        hardware.extract(img);
-        EXPECT_EQ(hardware.band, c.band);
-        EXPECT_DOUBLE_EQ(hardware.firstIf, c.i0 * 5.0 / 1000.0);
+        ws.hardware.extract(img);
+        EXPECT_EQ(ws.hardware.band, c.band);
+        EXPECT_DOUBLE_EQ(ws.hardware.firstIf, c.i0 * 5.0 / 1000.0);
     }
 }
 
 TEST_F(HardwareTest, InjectionBitsAndFixedCounts) {
-    hardware.format(img);
+    ws.hardware.format(img);
     EXPECT_EQ(img[201], 0x22);
     EXPECT_EQ(img[202], 0x74);
     EXPECT_EQ(img[203], 0x44);
     EXPECT_EQ(img[204], 0xE8);
-    hardware.injection = 1;
-    hardware.format(img);
+    ws.hardware.injection = 1;
+    ws.hardware.format(img);
     for (unsigned off : {197u, 199u, 201u, 203u}) EXPECT_TRUE(img[off] & 0x80) << off;
     EXPECT_EQ(img[201], 0xA2);
     EXPECT_EQ(img[202], 0x74);
     EXPECT_EQ(img[203], 0xC4);
     EXPECT_EQ(img[204], 0xE8);
-    hardware.injection = 0;
-    hardware.extract(img);
-    EXPECT_EQ(hardware.injection, 1);
+    ws.hardware.injection = 0;
+    ws.hardware.extract(img);
+    EXPECT_EQ(ws.hardware.injection, 1);
 }
 
 TEST_F(HardwareTest, WideReferenceKeepsNeighbouringNibble) {
     img[189] = 0xA0;
     img[193] = 0x50;
-    hardware.refFreq = 40.96; // R3 = 4096 needs 13 bits
-    hardware.format(img);
+    ws.hardware.refFreq = 40.96; // R3 = 4096 needs 13 bits
+    ws.hardware.format(img);
     EXPECT_EQ(img[189], 0xA0);
     EXPECT_EQ(img[190], 0x00);
     EXPECT_EQ(img[193], 0x50);
 }
 
 TEST_F(HardwareTest, SquelchFieldsStayInTheirBits) {
-    hardware.dcsData = 0x10; // receive inverted, transmit normal
-    hardware.sqRelease = 64; // 320 msec from the screen
-    hardware.noiseAttack = 16;
-    hardware.noiseHysteresis = 15;
-    hardware.sqDelay = 31;
-    hardware.stepSet = 3;
-    hardware.format(img);
+    ws.hardware.dcsData = 0x10; // receive inverted, transmit normal
+    ws.hardware.sqRelease = 64; // 320 msec from the screen
+    ws.hardware.noiseAttack = 16;
+    ws.hardware.noiseHysteresis = 15;
+    ws.hardware.sqDelay = 31;
+    ws.hardware.stepSet = 3;
+    ws.hardware.format(img);
     EXPECT_EQ(img[205], 0x80 | 63);
     EXPECT_EQ(img[206], 0x1F);
     EXPECT_EQ(img[128], 0xC0 | 31);
-    hardware.extract(img);
-    EXPECT_EQ(hardware.sqRelease, 63);
-    EXPECT_EQ(hardware.noiseAttack, 1);
-    EXPECT_EQ(hardware.dcsData, 0x10);
+    ws.hardware.extract(img);
+    EXPECT_EQ(ws.hardware.sqRelease, 63);
+    EXPECT_EQ(ws.hardware.noiseAttack, 1);
+    EXPECT_EQ(ws.hardware.dcsData, 0x10);
 
-    hardware.dcsData = 0x01;
-    hardware.noiseAttack = 15;
-    hardware.format(img);
+    ws.hardware.dcsData = 0x01;
+    ws.hardware.noiseAttack = 15;
+    ws.hardware.format(img);
     EXPECT_EQ(img[205] & 0xC0, 0x40);
     EXPECT_EQ(img[206] >> 4, 15);
-    hardware.extract(img);
-    EXPECT_EQ(hardware.dcsData, 0x01);
+    ws.hardware.extract(img);
+    EXPECT_EQ(ws.hardware.dcsData, 0x01);
 }
 
 TEST_F(HardwareTest, RoundTripAndForeignBytesKept) {
     for (unsigned i = 0; i < imageSize; ++i) img[i] = (unsigned char)(i * 37 + 11);
     std::vector<unsigned char> before(img, img + imageSize);
-    hardware.band = 1;
-    personality().setBandDefaults(1);
-    hardware.injection = 1;
-    hardware.stepSet = 2;
-    hardware.sqDelay = 17;
-    hardware.dcsData = 0x11;
-    hardware.sqRelease = 40;
-    hardware.noiseAttack = 9;
-    hardware.noiseHysteresis = 4;
-    hardware.scanPllB = 77;
-    Hardware want = hardware;
-    hardware.format(img);
+    ws.hardware.band = 1;
+    ws.setBandDefaults(1);
+    ws.hardware.injection = 1;
+    ws.hardware.stepSet = 2;
+    ws.hardware.sqDelay = 17;
+    ws.hardware.dcsData = 0x11;
+    ws.hardware.sqRelease = 40;
+    ws.hardware.noiseAttack = 9;
+    ws.hardware.noiseHysteresis = 4;
+    ws.hardware.scanPllB = 77;
+    Hardware want = ws.hardware;
+    ws.hardware.format(img);
 
     const unsigned owned[] = {128, 165, 166, 169, 170, 173, 174, 177, 178, 181, 182, 185, 186, 189, 190, 193, 194,
                               197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 247};
@@ -191,19 +191,19 @@ TEST_F(HardwareTest, RoundTripAndForeignBytesKept) {
     for (unsigned off : {165u, 169u, 173u, 177u, 181u, 185u, 189u, 193u})
         EXPECT_EQ(img[off] & 0xF0, before[off] & 0xF0) << off;
 
-    hardware = Hardware();
-    hardware.extract(img);
-    EXPECT_EQ(hardware.band, want.band);
-    EXPECT_EQ(hardware.stepSet, want.stepSet);
-    EXPECT_EQ(hardware.sqDelay, want.sqDelay);
-    EXPECT_DOUBLE_EQ(hardware.refFreq, want.refFreq);
-    EXPECT_EQ(hardware.injection, want.injection);
-    EXPECT_DOUBLE_EQ(hardware.firstIf, want.firstIf);
-    EXPECT_EQ(hardware.dcsData, want.dcsData);
-    EXPECT_EQ(hardware.sqRelease, want.sqRelease);
-    EXPECT_EQ(hardware.noiseAttack, want.noiseAttack);
-    EXPECT_EQ(hardware.noiseHysteresis, want.noiseHysteresis);
-    EXPECT_EQ(hardware.scanPllB, want.scanPllB);
+    ws.hardware = Hardware();
+    ws.hardware.extract(img);
+    EXPECT_EQ(ws.hardware.band, want.band);
+    EXPECT_EQ(ws.hardware.stepSet, want.stepSet);
+    EXPECT_EQ(ws.hardware.sqDelay, want.sqDelay);
+    EXPECT_DOUBLE_EQ(ws.hardware.refFreq, want.refFreq);
+    EXPECT_EQ(ws.hardware.injection, want.injection);
+    EXPECT_DOUBLE_EQ(ws.hardware.firstIf, want.firstIf);
+    EXPECT_EQ(ws.hardware.dcsData, want.dcsData);
+    EXPECT_EQ(ws.hardware.sqRelease, want.sqRelease);
+    EXPECT_EQ(ws.hardware.noiseAttack, want.noiseAttack);
+    EXPECT_EQ(ws.hardware.noiseHysteresis, want.noiseHysteresis);
+    EXPECT_EQ(ws.hardware.scanPllB, want.scanPllB);
 }
 
 TEST_F(HardwareTest, CheckFreq) {
@@ -230,10 +230,10 @@ TEST_F(HardwareTest, CheckFreq) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in << " band " << c.band << " set " << c.stepSet);
-        hardware.band = (uint8_t)c.band;
-        hardware.stepSet = (uint8_t)c.stepSet;
+        ws.hardware.band = (uint8_t)c.band;
+        ws.hardware.stepSet = (uint8_t)c.stepSet;
         double f = c.in;
-        EXPECT_EQ(hardware.checkFreq(&f), c.code);
+        EXPECT_EQ(ws.hardware.checkFreq(&f), c.code);
         EXPECT_NEAR(f, c.out, 1e-9);
     }
 }
@@ -251,13 +251,13 @@ TEST_F(HardwareTest, ClockShifts) {
         SCOPED_TRACE(c.f);
         double f = c.f;
         if (c.opt >= 0) {
-            EXPECT_EQ(hardware.optClkShift(&f), c.opt);
+            EXPECT_EQ(ws.hardware.optClkShift(&f), c.opt);
         }
         if (c.rx >= 0) {
-            EXPECT_EQ(hardware.rxClkShift(&f), c.rx);
+            EXPECT_EQ(ws.hardware.rxClkShift(&f), c.rx);
         }
         if (c.tx >= 0) {
-            EXPECT_EQ(hardware.txClkShift(&f), c.tx);
+            EXPECT_EQ(ws.hardware.txClkShift(&f), c.tx);
         }
     }
 }
@@ -278,29 +278,29 @@ TEST_F(HardwareTest, SynthesizerGroups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        hardware.band = (uint8_t)c.band;
-        hardware.stepSet = (uint8_t)c.stepSet;
-        hardware.injection = (uint8_t)c.injection;
-        hardware.firstIf = c.firstIf;
+        ws.hardware.band = (uint8_t)c.band;
+        ws.hardware.stepSet = (uint8_t)c.stepSet;
+        ws.hardware.injection = (uint8_t)c.injection;
+        ws.hardware.firstIf = c.firstIf;
         unsigned char g[6] = {0x55, 0x55, 0x55, 0xEE, 0x55, 0x55};
-        hardware.encodeSynth(c.f, c.rx, c.code, g);
+        ws.hardware.encodeSynth(c.f, c.rx, c.code, g);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(g[i], c.group[i]) << "byte " << i;
-        double back = hardware.decodeSynth(g, c.rx, c.code);
-        EXPECT_NEAR(back, c.f == 0.0 ? hardware.bandDefaultFreq() : c.f, 1e-9);
+        double back = ws.hardware.decodeSynth(g, c.rx, c.code);
+        EXPECT_NEAR(back, c.f == 0.0 ? ws.hardware.bandDefaultFreq() : c.f, 1e-9);
     }
 }
 
 TEST_F(HardwareTest, SynthesizerEmptyWordReadsAsBandDefault) {
     // 491.52 MHz on the 5 kHz grid in UHF: N' has its low 16 bits zero.
-    hardware.band = 1;
-    personality().setBandDefaults(1);
+    ws.hardware.band = 1;
+    ws.setBandDefaults(1);
     unsigned char g[6] = {};
-    hardware.encodeSynth(491.52, false, 0, g);
+    ws.hardware.encodeSynth(491.52, false, 0, g);
     EXPECT_EQ(g[4], 0);
     EXPECT_EQ(g[5], 0);
-    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, false, 0), 450.0);
-    hardware.band = 0;
-    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, false, 0), 150.0);
+    EXPECT_DOUBLE_EQ(ws.hardware.decodeSynth(g, false, 0), 450.0);
+    ws.hardware.band = 0;
+    EXPECT_DOUBLE_EQ(ws.hardware.decodeSynth(g, false, 0), 150.0);
 }
 
 TEST_F(HardwareTest, SynthesizerRoundTripOverTheBands) {
@@ -308,18 +308,18 @@ TEST_F(HardwareTest, SynthesizerRoundTripOverTheBands) {
         int band, stepSet, injection;
     } bands[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 0}, {0, 3, 1}, {1, 0, 0}, {1, 0, 1}, {1, 3, 0}};
     for (const Band& b : bands) {
-        hardware.band = (uint8_t)b.band;
-        personality().setBandDefaults(b.band);
-        hardware.stepSet = (uint8_t)b.stepSet;
-        hardware.injection = (uint8_t)b.injection;
+        ws.hardware.band = (uint8_t)b.band;
+        ws.setBandDefaults(b.band);
+        ws.hardware.stepSet = (uint8_t)b.stepSet;
+        ws.hardware.injection = (uint8_t)b.injection;
         for (double f = freqLO[b.band]; f <= freqHI[b.band]; f += 0.98765) {
             double want = f;
-            int code = hardware.checkFreq(&want);
+            int code = ws.hardware.checkFreq(&want);
             for (bool rx : {true, false}) {
                 unsigned char g[6] = {};
-                hardware.encodeSynth(want, rx, code, g);
+                ws.hardware.encodeSynth(want, rx, code, g);
                 if (g[4] == 0 && g[5] == 0) continue;
-                ASSERT_NEAR(hardware.decodeSynth(g, rx, code), want, 1e-6)
+                ASSERT_NEAR(ws.hardware.decodeSynth(g, rx, code), want, 1e-6)
                     << "band " << b.band << " set " << b.stepSet << " f " << want << " rx " << rx;
             }
         }
@@ -334,9 +334,9 @@ std::string pageText(int row, int col, int len) {
 
 TEST_F(HardwareTest, HeaderValues) {
     platform::video().clear();
-    hardware.band = 1;
-    personality().setBandDefaults(1);
-    hardware.stepSet = 2;
+    ws.hardware.band = 1;
+    ws.setBandDefaults(1);
+    ws.hardware.stepSet = 2;
     hardwareScreen.dispParams();
     EXPECT_EQ(pageText(5, 12, 14), "UHF           ");
     EXPECT_EQ(pageText(3, 39, 15), "5,6.25,1.25kHz ");
@@ -349,28 +349,28 @@ TEST_F(HardwareTest, HeaderValues) {
 TEST_F(HardwareTest, DamagedWordThatWouldBeWrittenEmptyReadsAsBandDefault) {
     // High-side injection: a receive word whose oscillator equals the first
     // IF decodes to 0.0 MHz, which is written as the empty word.
-    hardware.band = 1;
-    hardware.setDefaults(1);
-    hardware.injection = 1;
+    ws.hardware.band = 1;
+    ws.hardware.setDefaults(1);
+    ws.hardware.injection = 1;
     unsigned char g[6] = {};
-    hardware.encodeSynth(hardware.firstIf, false, 0, g);
+    ws.hardware.encodeSynth(ws.hardware.firstIf, false, 0, g);
     ASSERT_NE(g[4] | g[5], 0);
-    EXPECT_DOUBLE_EQ(hardware.decodeSynth(g, true, 0), 450.0);
+    EXPECT_DOUBLE_EQ(ws.hardware.decodeSynth(g, true, 0), 450.0);
 }
 
 TEST_F(HardwareTest, DamagedReceiveFrequencyReachesAFixedPointAfterOneSave) {
-    hardware.band = 1;
-    hardware.setDefaults(1);
-    hardware.injection = 1;
-    personality().format(img);
+    ws.hardware.band = 1;
+    ws.hardware.setDefaults(1);
+    ws.hardware.injection = 1;
+    ws.format(img);
     // Channel 1's receive group (record at 768, synthesizer bytes from 6).
     unsigned char g[6] = {};
-    hardware.encodeSynth(hardware.firstIf, false, 0, g);
+    ws.hardware.encodeSynth(ws.hardware.firstIf, false, 0, g);
     for (int i : {0, 1, 2, 4, 5}) img[768 + 6 + i] = g[i];
-    personality().extract(img);
-    personality().format(img);
+    ws.extract(img);
+    ws.format(img);
     std::vector<unsigned char> first(img, img + imageSize);
-    personality().extract(img);
-    personality().format(img);
+    ws.extract(img);
+    ws.format(img);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), img)) << "the second save differs from the first";
 }

@@ -3,6 +3,7 @@
 
 #include "platform/video.h"
 #include "support/block_image.h"
+#include "support/screens_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-class MarketingTest : public ::testing::Test {
+class MarketingTest : public ::testing::Test, public FreshScreens {
 protected:
     static std::string header(int row, int col, int width) {
         std::string s;
@@ -18,7 +19,6 @@ protected:
         return s;
     }
 
-    BlockGlobalsGuard guard;
     BlockImage img{};
 };
 
@@ -64,7 +64,7 @@ TEST_F(MarketingTest, EveryStoredNumberSurvivesExtractAndFormat) {
     for (unsigned v = 0; v < 0x10000; ++v) {
         img[118] = (unsigned char)(v >> 8);
         img[119] = (unsigned char)v;
-        ASSERT_TRUE(survivesExtractAndFormat<MarketingParams>(img, mktOwned())) << std::hex << v;
+        ASSERT_TRUE(survivesExtractAndFormat<MarketingParams>(ws, img, mktOwned())) << std::hex << v;
     }
 }
 
@@ -119,8 +119,8 @@ TEST_F(MarketingTest, HeaderShowsSerialNumberAndVersion) {
         img[1] = c.b1;
         img[7289] = 0x92;
         img[7294] = 0x01;
-        mkt.extract(img.data());
-        EXPECT_STREQ(mkt.swVersion, c.version);
+        ws.mkt.extract(img.data());
+        EXPECT_STREQ(ws.mkt.swVersion, c.version);
         platform::video().fill(0, 0, 24, 79, ' ', 0x07);
         mktScreen.dispParams();
         EXPECT_EQ(header(3, 12, 8), "9D000001");

@@ -11,7 +11,7 @@ namespace {
 
 class OptionTest : public ::testing::Test {
 protected:
-    BlockGlobalsGuard guard;
+    Workspace ws;   // the other blocks a block depends on
     BlockImage img{};
 };
 

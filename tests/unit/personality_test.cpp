@@ -1,4 +1,5 @@
 #include "core/personality.h"
+#include "core/workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -102,21 +103,22 @@ TEST(PersonalityTest, BlockOrderDoesNotMatter) {
     }
 }
 
-// Resetting the program's personality is one assignment: every block, the
+// Resetting a workspace is one assignment: every block, the
 // image and the channel count are back at their first state.
 TEST(PersonalityTest, OneAssignmentResetsEverything) {
+    Workspace ws;
     auto first = fresh();
     Image start = formatted(*first, Image{});
-    personality().extract(noise(41).data());
-    std::memset(eepromData, 0x5A, imageSize);
-    channels.groupSize[0] = 20;
-    totalChans = 20;
-    misc.defaultSplit = 3.5;
-    personality() = Personality{};
-    EXPECT_EQ(totalChans, maxChans);
-    EXPECT_EQ(misc.defaultSplit, 0.0);
-    EXPECT_EQ(eepromData[100], 0);
-    EXPECT_EQ(formatted(personality(), Image{}), start);
+    ws.extract(noise(41).data());
+    std::memset(ws.image, 0x5A, imageSize);
+    ws.channels.groupSize[0] = 20;
+    ws.channels.totalChans = 20;
+    ws.misc.defaultSplit = 3.5;
+    ws = Workspace{};
+    EXPECT_EQ(ws.channels.totalChans, maxChans);
+    EXPECT_EQ(ws.misc.defaultSplit, 0.0);
+    EXPECT_EQ(ws.image[100], 0);
+    EXPECT_EQ(formatted(ws, Image{}), start);
 }
 
 } // namespace

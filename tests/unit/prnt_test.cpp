@@ -1,3 +1,4 @@
+#include "support/screens_fixture.h"
 #include "report/prnt.h"
 
 #include "core/report.h"
@@ -59,18 +60,16 @@ void setTag(Channel& ch, const char* tag) {
 
 } // namespace
 
-class Report : public ::testing::Test {
+class Report : public ::testing::Test, public FreshScreens {
 protected:
     void SetUp() override {
-        personality() = Personality{};
-        currFile = "DEFAULTV.ZR5";
         path = tmp.file("report.txt");
     }
 
     std::string print() {
         platform::Printer out;
         EXPECT_EQ(out.openDestination(path), 1);
-        printReport(out);
+        printReport(ws, out);
         EXPECT_EQ(out.close(), 1);
         return TempDir::readText(path);
     }
@@ -84,23 +83,23 @@ protected:
     // Three groups of 5, 20 and 3 channels, priorities in each, every
     // channel flag on somewhere.
     void groupedPersonality() {
-        channels.groupSize[0] = 5;
-        channels.groupSize[1] = 20;
-        channels.groupSize[2] = 3;
-        for (int g = 3; g < 10; ++g) channels.groupSize[g] = 0;
-        totalChans = 28;
+        ws.channels.groupSize[0] = 5;
+        ws.channels.groupSize[1] = 20;
+        ws.channels.groupSize[2] = 3;
+        for (int g = 3; g < 10; ++g) ws.channels.groupSize[g] = 0;
+        ws.channels.totalChans = 28;
         for (int n = 1; n <= 28; ++n) {
-            Channel& ch = channels.channel[n - 1];
+            Channel& ch = ws.channels.channel[n - 1];
             ch.status = statusEnabled;
             ch.rxFreq = 146.0 + n * 0.0125;
             ch.txFreq = ch.rxFreq + 0.6;
             ch.modeBits = 0;
         }
-        channels.groupPriority[0] = 3;
-        channels.groupPriority[1] = 12;
-        channels.groupPriority[2] = 27;
+        ws.channels.groupPriority[0] = 3;
+        ws.channels.groupPriority[1] = 12;
+        ws.channels.groupPriority[2] = 27;
 
-        Channel& a = channels.channel[0];      // CTCSS, narrow, low power L1, flags
+        Channel& a = ws.channels.channel[0];      // CTCSS, narrow, low power L1, flags
         setTag(a, "DISPATCH");
         a.subAudio = subCtcss;
         a.decTone = 0x80 | 9;
@@ -111,7 +110,7 @@ protected:
         a.status |= 3 << statusScanShift;
         a.tuning[1] = 0x05;
 
-        Channel& b = channels.channel[1];      // DCS, TX inhibit, busy tone lockout
+        Channel& b = ws.channels.channel[1];      // DCS, TX inhibit, busy tone lockout
         setTag(b, "RX ONLY");
         b.subAudio = subDcs;
         b.decTone = 1;
@@ -122,51 +121,51 @@ protected:
         b.status |= 1 << statusScanShift;
         b.tuning[1] = 0x08;                    // minus zero
 
-        Channel& c = channels.channel[2];      // squelch -7, scan U, L2
+        Channel& c = ws.channels.channel[2];      // squelch -7, scan U, L2
         c.modeBits = 0x01 | 0x04;
         c.tuning[1] = 0x0F;
         c.status |= 2 << statusScanShift;
 
-        channels.channel[3].status = 0;        // disabled: not printed
-        channels.channel[4].rxFreq = channels.channel[4].txFreq = 0.0;   // no frequency: not printed
-        channels.channel[20].txFreq = 0.0;     // one frequency is enough
-        channels.groupFlags[1] = groupVts | groupScan;
-        channels.groupFlags[2] = groupScan;
+        ws.channels.channel[3].status = 0;        // disabled: not printed
+        ws.channels.channel[4].rxFreq = ws.channels.channel[4].txFreq = 0.0;   // no frequency: not printed
+        ws.channels.channel[20].txFreq = 0.0;     // one frequency is enough
+        ws.channels.groupFlags[1] = groupVts | groupScan;
+        ws.channels.groupFlags[2] = groupScan;
 
-        currFile = "/work/Fleet/CITY-PD.ZR5";
-        std::strcpy(mkt.serialNo, "9D012345");
-        hardware.band = 1;
-        personality().setBandDefaults(1);
-        hardware.stepSet = 0;
-        option.encryptionDevice = 0;
-        option.dtmf16Keypad = 0;
-        misc.txTimer = 3;
-        misc.penaltyTimer = 2;
-        misc.releaseTimer = 3;
-        misc.apoTime = 2;
-        misc.rxSave = 4;
-        misc.powerOnCond = 2;
-        scan.dwTimer = 10;
-        scan.resume1 = 0;
-        scan.resume2 = 15;
-        scan.talkBack = 1;
-        scan.revert = 3;
-        front.setModeOff = 0;
-        front.pttLock = 1;
-        front.keyLock = 0;
-        front.keyCode[4] = 4;     // [A] Dual Watch
-        front.keyCode[7] = 26;    // [D] ACC 2
-        signalling.aniTx = 1;
-        signalling.aniDelay = 3;
-        signalling.aniSpeed = 0;
-        std::strcpy(signalling.aniCode, "1234-----------");
-        std::strcpy(signalling.emergencyCode, "9*#ABCD01234567");
-        signalling.dtmfSpeed = 1;
-        signalling.answerBack = 1;
-        signalling.callTimes = 3;
-        signalling.dtmfKeypad = 1;
-        std::strcpy(signalling.dtmfCode[0], "5551234--------");
-        std::strcpy(signalling.dtmfCode[9], "0--------------");
+        ws.currFile = "/work/Fleet/CITY-PD.ZR5";
+        std::strcpy(ws.mkt.serialNo, "9D012345");
+        ws.hardware.band = 1;
+        ws.setBandDefaults(1);
+        ws.hardware.stepSet = 0;
+        ws.option.encryptionDevice = 0;
+        ws.option.dtmf16Keypad = 0;
+        ws.misc.txTimer = 3;
+        ws.misc.penaltyTimer = 2;
+        ws.misc.releaseTimer = 3;
+        ws.misc.apoTime = 2;
+        ws.misc.rxSave = 4;
+        ws.misc.powerOnCond = 2;
+        ws.scan.dwTimer = 10;
+        ws.scan.resume1 = 0;
+        ws.scan.resume2 = 15;
+        ws.scan.talkBack = 1;
+        ws.scan.revert = 3;
+        ws.front.setModeOff = 0;
+        ws.front.pttLock = 1;
+        ws.front.keyLock = 0;
+        ws.front.keyCode[4] = 4;     // [A] Dual Watch
+        ws.front.keyCode[7] = 26;    // [D] ACC 2
+        ws.signalling.aniTx = 1;
+        ws.signalling.aniDelay = 3;
+        ws.signalling.aniSpeed = 0;
+        std::strcpy(ws.signalling.aniCode, "1234-----------");
+        std::strcpy(ws.signalling.emergencyCode, "9*#ABCD01234567");
+        ws.signalling.dtmfSpeed = 1;
+        ws.signalling.answerBack = 1;
+        ws.signalling.callTimes = 3;
+        ws.signalling.dtmfKeypad = 1;
+        std::strcpy(ws.signalling.dtmfCode[0], "5551234--------");
+        std::strcpy(ws.signalling.dtmfCode[9], "0--------------");
     }
 
     TempDir tmp{false};
@@ -185,9 +184,9 @@ TEST_F(Report, FactoryDefaultFiles) {
         SetUp();
         std::string path = std::string(QM57_BUILD_DIR) + "/data/" + c.file;
         ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (the build makes it)";
-        ASSERT_EQ(discRead(path), DataFileResult::Read) << path;
-        personality().extract(eepromData);
-        currFile = c.file;
+        ASSERT_EQ(discRead(ws, path), DataFileResult::Read) << path;
+        ws.extract(ws.image);
+        ws.currFile = c.file;
         std::string text = print();
         expectFile(text, c.expected);
         auto lines = linesOf(text);
@@ -199,11 +198,11 @@ TEST_F(Report, FactoryDefaultFiles) {
     }
     // The name is printed in lower case; the stored name is left as it
     // was, since on this system case matters to the path.
-    EXPECT_EQ(currFile, "defaultu.zr5");
-    currFile = "DEFAULTV.ZR5";
+    EXPECT_EQ(ws.currFile, "defaultu.zr5");
+    ws.currFile = "DEFAULTV.ZR5";
     auto lines = linesOf(print());
     EXPECT_TRUE(hasLine(lines, std::string(51, ' ') + "File Name: defaultv.zr5"));
-    EXPECT_EQ(currFile, "DEFAULTV.ZR5");
+    EXPECT_EQ(ws.currFile, "DEFAULTV.ZR5");
 }
 
 // The report's text without a printer: any personality, any sink, the
@@ -227,10 +226,10 @@ TEST_F(Report, TheTextGoesToAnySink) {
 
 TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {
     groupedPersonality();
-    option.subCpu = cpuNone;
-    std::strcpy(reinterpret_cast<char*>(signalling.pageCode[0]), "123");
-    signalling.pageDecode[0] = 1;
-    std::strcpy(reinterpret_cast<char*>(signalling.pageCode[4]), "7*#");
+    ws.option.subCpu = cpuNone;
+    std::strcpy(reinterpret_cast<char*>(ws.signalling.pageCode[0]), "123");
+    ws.signalling.pageDecode[0] = 1;
+    std::strcpy(reinterpret_cast<char*>(ws.signalling.pageCode[4]), "7*#");
     std::string text = print();
     expectFile(text, "report_paging.txt");
 
@@ -256,7 +255,7 @@ TEST_F(Report, ChannelsInGroupsWithEveryFlagInPagingMode) {
 
 TEST_F(Report, TwoToneCodesStandardUserAndOff) {
     groupedPersonality();
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     unsigned char codes[][3] = {
         {1, 0, 9},        // Motorola 1
         {13, 0, 55},      // Plectron, first and last tone
@@ -269,7 +268,7 @@ TEST_F(Report, TwoToneCodesStandardUserAndOff) {
         {18, 9, 0},
         {19, 0, 255},
     };
-    for (int i = 0; i < 10; ++i) std::memcpy(signalling.pageCode[i], codes[i], 3);
+    for (int i = 0; i < 10; ++i) std::memcpy(ws.signalling.pageCode[i], codes[i], 3);
     std::string text = print();
     expectFile(text, "report_twotone.txt");
 
@@ -322,7 +321,7 @@ TEST_F(Report, LayoutOfPagesAndLines) {
     // Column 78 of the headers: "2Ton" with the two-tone unit, "Page" with
     // any other, the SUBSIG unit included.
     for (uint8_t cpu : {cpuNone, cpuTwoTone, cpuSubsig, cpuTrunk}) {
-        option.subCpu = cpu;
+        ws.option.subCpu = cpu;
         std::string sig;
         for (auto& l : linesOf(print()))
             if (l.size() == 80 && sig.size() < 4) sig += l[78];

@@ -1,3 +1,4 @@
+#include "support/screens_fixture.h"
 #include "core/personality.h"
 
 #include "core/channel.h"
@@ -23,11 +24,8 @@ Image noise(unsigned seed) {
     return img;
 }
 
-class RadioTest : public ::testing::Test {
+class RadioTest : public ::testing::Test, public FreshScreens {
 protected:
-    void SetUp() override {
-        personality() = Personality{};
-    }
 };
 
 bool carried(std::size_t i) {
@@ -46,8 +44,8 @@ bool carried(std::size_t i) {
 TEST_F(RadioTest, FormatKeepsCarriedBytesAndClearsTheRest) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Image img = noise(seed), before = img;
-        personality().extract(img.data());
-        personality().format(img.data());
+        ws.extract(img.data());
+        ws.format(img.data());
         for (std::size_t i = 0; i < imageSize; ++i) {
             if (carried(i)) {
                 if (i >= 165 && i <= 193 && (i - 165) % 4 == 0)
@@ -65,8 +63,8 @@ TEST_F(RadioTest, FormatKeepsCarriedBytesAndClearsTheRest) {
 
 TEST_F(RadioTest, ClearedRegionsDependOnTheObjectsOnly) {
     Image a = noise(7), b = noise(8);
-    personality().format(a.data());
-    personality().format(b.data());
+    ws.format(a.data());
+    ws.format(b.data());
     auto same = [&](std::size_t lo, std::size_t hi) {
         for (std::size_t i = lo; i <= hi; ++i) EXPECT_EQ(a[i], b[i]) << i;
     };
@@ -78,35 +76,35 @@ TEST_F(RadioTest, ClearedRegionsDependOnTheObjectsOnly) {
 TEST_F(RadioTest, ReadWriteReproducesWrittenImages) {
     for (unsigned seed = 10; seed < 60; ++seed) {
         Image img = noise(seed);
-        personality().extract(img.data());
+        ws.extract(img.data());
         // As the screens leave it: band data of the band, frequencies
         // checked into it. (A frequency whose synthesizer word is all zero,
         // such as transmit 491.52 MHz, reads back as none; random ones
         // practically never are.)
-        personality().setBandDefaults(hardware.band);
-        for (Channel& c : channels.channel) {
-            int rx = hardware.checkFreq(&c.rxFreq), tx = hardware.checkFreq(&c.txFreq);
+        ws.setBandDefaults(ws.hardware.band);
+        for (Channel& c : ws.channels.channel) {
+            int rx = ws.hardware.checkFreq(&c.rxFreq), tx = ws.hardware.checkFreq(&c.txFreq);
             c.stepBits = (uint8_t)((rx << 6) | (tx << 4) | (c.stepBits & 0x0F));
         }
-        personality().format(img.data()); // now an image this program wrote
+        ws.format(img.data()); // now an image this program wrote
         Image written = img;
-        personality().extract(img.data());
-        personality().format(img.data());
+        ws.extract(img.data());
+        ws.format(img.data());
         for (std::size_t i = 0; i < imageSize; ++i) ASSERT_EQ(img[i], written[i]) << "seed " << seed << " byte " << i;
     }
 }
 
 TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
-    hardware.band = 1;
-    personality().setBandDefaults(1);
-    hardware.stepSet = 0;
-    hardware.sqDelay = 12;
-    option.subCpu = cpuTrunk;
-    channels.groupSize[0] = 150;
-    channels.groupSize[4] = 50;
-    channels.groupFlags[4] = groupVts;
-    channels.groupPriority[4] = 170;
-    Channel& c = channels.channel[160];
+    ws.hardware.band = 1;
+    ws.setBandDefaults(1);
+    ws.hardware.stepSet = 0;
+    ws.hardware.sqDelay = 12;
+    ws.option.subCpu = cpuTrunk;
+    ws.channels.groupSize[0] = 150;
+    ws.channels.groupSize[4] = 50;
+    ws.channels.groupFlags[4] = groupVts;
+    ws.channels.groupPriority[4] = 170;
+    Channel& c = ws.channels.channel[160];
     c.rxFreq = 451.5;
     c.txFreq = 456.5;
     c.stepBits = 0x50;
@@ -117,19 +115,19 @@ TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
     c.dcsTuning = 0x42;
     c.status = 0x21;
     std::memcpy(c.tag, "TAXI 7  ", 8);
-    Channels want = channels;
+    Channels want = ws.channels;
     Image img(imageSize);
-    personality().format(img.data());
+    ws.format(img.data());
 
-    personality() = Personality{};
-    personality().extract(img.data());
-    EXPECT_EQ(hardware.band, 1);
-    EXPECT_EQ(totalChans, 200);
-    EXPECT_EQ(channels.groupSize[4], 50);
-    EXPECT_EQ(channels.groupFlags[4], groupVts);
-    EXPECT_EQ(channels.groupPriority[4], 170);
+    ws = Workspace{};
+    ws.extract(img.data());
+    EXPECT_EQ(ws.hardware.band, 1);
+    EXPECT_EQ(ws.channels.totalChans, 200);
+    EXPECT_EQ(ws.channels.groupSize[4], 50);
+    EXPECT_EQ(ws.channels.groupFlags[4], groupVts);
+    EXPECT_EQ(ws.channels.groupPriority[4], 170);
     for (int n = 0; n < maxChans; ++n) {
-        const Channel &g = channels.channel[n], &w = want.channel[n];
+        const Channel &g = ws.channels.channel[n], &w = want.channel[n];
         SCOPED_TRACE(n);
         EXPECT_DOUBLE_EQ(g.rxFreq, w.rxFreq);
         EXPECT_DOUBLE_EQ(g.txFreq, w.txFreq);
@@ -146,12 +144,12 @@ TEST_F(RadioTest, FormatThenExtractReproducesObjects) {
 
 TEST_F(RadioTest, HomeGroupByteIsTheScanBlocks) {
     Image img(imageSize);
-    channels.groupSize[0] = 100;
-    channels.groupSize[1] = 100;
-    scan.homeChannel = 150;
-    personality().format(img.data());
+    ws.channels.groupSize[0] = 100;
+    ws.channels.groupSize[1] = 100;
+    ws.scan.homeChannel = 150;
+    ws.format(img.data());
     Image alone(imageSize);
-    scan.format(alone.data(), channels);
+    ws.scan.format(alone.data(), ws.channels);
     EXPECT_EQ(img[61], alone[61]);
 }
 

@@ -3,6 +3,7 @@
 // leaves nothing behind when it is killed, and nothing the program opens by
 // name hangs it when a pipe stands there.
 #include "app/config.h"
+#include "core/workspace.h"
 #include "app/globals.h"
 #include "platform/files.h"
 #include "platform/printer.h"
@@ -365,6 +366,7 @@ TEST(KilledSave, TheNextSaveRemovesOnlyItsOwnStaleFiles) {
 // so that an open for writing would go through) and ends at once with the
 // program's own handling of a file it cannot open.
 TEST(PipeInPlaceOfAFile, EveryOpenReturnsWithItsOwnHandling) {
+    Workspace ws;
     TempDir tmp;
     std::string home = tmp.file("home");
     mkdir(home.c_str(), 0700);
@@ -377,11 +379,11 @@ TEST(PipeInPlaceOfAFile, EveryOpenReturnsWithItsOwnHandling) {
     } cases[] = {
         {"radio.zr5", [] { EXPECT_EQ(platform::openRead("RADIO.ZR5"), -1); }},
         {"QM57.CFG",
-         [] {
+         [&] {
              vduType = 0;
-             comPort = 3;
-             readConfig();   // taken as missing: the defaults, and no file written over the pipe
-             EXPECT_EQ(comPort, 0);
+             ws.comPort = 3;
+             readConfig(ws);   // taken as missing: the defaults, and no file written over the pipe
+             EXPECT_EQ(ws.comPort, 0);
          }},
         {"qm57.ini",
          [] {

@@ -12,22 +12,14 @@ namespace {
 
 class ScanTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::copy(std::begin(channels.groupSize), std::end(channels.groupSize), savedSizes);
-        savedTotal = totalChans;
-    }
-    void TearDown() override {
-        std::copy(std::begin(savedSizes), std::end(savedSizes), channels.groupSize);
-        totalChans = savedTotal;
-    }
-    static void sizes(std::initializer_list<int> s) {
+    void sizes(std::initializer_list<int> s) {
         int g = 0, sum = 0;
-        for (auto& size : channels.groupSize) size = 0;
+        for (auto& size : ws.channels.groupSize) size = 0;
         for (int n : s) {
-            channels.groupSize[g++] = (uint8_t)n;
+            ws.channels.groupSize[g++] = (uint8_t)n;
             sum += n;
         }
-        totalChans = (uint16_t)sum;
+        ws.channels.totalChans = (uint16_t)sum;
     }
     static ScanParams home(int chan, int group) {
         ScanParams s;
@@ -36,10 +28,8 @@ protected:
         return s;
     }
 
-    BlockGlobalsGuard guard;
+    Workspace ws;   // the other blocks a block depends on
     BlockImage img{};
-    uint8_t savedSizes[10];
-    uint16_t savedTotal;
 };
 
 TEST_F(ScanTest, ChannelNumberingOverGroupSizes) {
@@ -48,28 +38,28 @@ TEST_F(ScanTest, ChannelNumberingOverGroupSizes) {
         int chan, group, rel;
     } cases[] = {{1, 1, 1}, {10, 1, 10}, {11, 2, 1}, {25, 2, 15}, {30, 2, 20}, {31, 3, 1}, {35, 3, 5}};
     for (const Case& c : cases) {
-        EXPECT_EQ(findGroup(channels, (unsigned char)c.chan), c.group) << c.chan;
-        EXPECT_EQ(makeRelChan(channels, (unsigned char)c.chan), c.rel) << c.chan;
-        EXPECT_EQ(makeAbsChan(channels, c.group, c.rel), unsigned(c.chan)) << c.chan;
+        EXPECT_EQ(findGroup(ws.channels, (unsigned char)c.chan), c.group) << c.chan;
+        EXPECT_EQ(makeRelChan(ws.channels, (unsigned char)c.chan), c.rel) << c.chan;
+        EXPECT_EQ(makeAbsChan(ws.channels, c.group, c.rel), unsigned(c.chan)) << c.chan;
     }
 }
 
 TEST_F(ScanTest, EmptyGroupsHoldNoChannel) {
     sizes({10, 0, 5});
-    EXPECT_EQ(findGroup(channels, 10), 1);
-    EXPECT_EQ(findGroup(channels, 11), 3);
-    EXPECT_EQ(makeRelChan(channels, 11), 1);
+    EXPECT_EQ(findGroup(ws.channels, 10), 1);
+    EXPECT_EQ(findGroup(ws.channels, 11), 3);
+    EXPECT_EQ(makeRelChan(ws.channels, 11), 1);
 }
 
 TEST_F(ScanTest, HomeChannelIsStoredAsGroupAndPosition) {
     sizes({10, 20, 5});
     ScanParams s = home(25, 2);
-    formatBlock(s, img.data());
+    formatBlock(ws, s, img.data());
     EXPECT_EQ(img[60], 14);
     EXPECT_EQ(img[61], 1);
 
     ScanParams back;
-    extractBlock(back, img.data());
+    extractBlock(ws, back, img.data());
     EXPECT_EQ(back.homeChannel, 25);
     EXPECT_EQ(back.homeGroup, 2);
 }
@@ -79,26 +69,26 @@ TEST_F(ScanTest, HomeChannelIsStoredAsGroupAndPosition) {
 // group.
 TEST_F(ScanTest, HomeChannelFollowsChangedGroupSizes) {
     sizes({10, 20, 5});
-    scan = home(25, 2);
+    ws.scan = home(25, 2);
     sizes({30, 5});
-    formatBlock(scan, img.data());
+    formatBlock(ws, ws.scan, img.data());
     EXPECT_EQ(img[60], 24);
     EXPECT_EQ(img[61], 0);
-    EXPECT_EQ(scan.homeGroup, 1) << "the object names the group it was written with";
+    EXPECT_EQ(ws.scan.homeGroup, 1) << "the object names the group it was written with";
 
     ScanParams back;
-    extractBlock(back, img.data());
+    extractBlock(ws, back, img.data());
     EXPECT_EQ(back.homeChannel, 25);
     EXPECT_EQ(back.homeGroup, 1);
 }
 
 TEST_F(ScanTest, HomeChannelBeyondTheChannelsInUseBecomesTheLast) {
     sizes({10, 20, 5});
-    scan = home(35, 3);
+    ws.scan = home(35, 3);
     sizes({10, 10});
-    formatBlock(scan, img.data());
-    EXPECT_EQ(scan.homeChannel, 20);
-    EXPECT_EQ(scan.homeGroup, 2);
+    formatBlock(ws, ws.scan, img.data());
+    EXPECT_EQ(ws.scan.homeChannel, 20);
+    EXPECT_EQ(ws.scan.homeGroup, 2);
     EXPECT_EQ(img[60], 9);
     EXPECT_EQ(img[61], 1);
 }
@@ -108,7 +98,7 @@ TEST_F(ScanTest, GroupByteReadsFromItsLowNibble) {
     img[61] = 0x21; // group 2
     img[60] = 4;
     ScanParams s;
-    extractBlock(s, img.data());
+    extractBlock(ws, s, img.data());
     EXPECT_EQ(s.homeGroup, 2);
     EXPECT_EQ(s.homeChannel, 15);
 }
@@ -129,14 +119,14 @@ TEST_F(ScanTest, HomePositionsThatNameNoChannelInUse) {
         img[60] = c.pos;
         img[61] = c.group;
         ScanParams s;
-        extractBlock(s, img.data());
+        extractBlock(ws, s, img.data());
         EXPECT_EQ(s.homeChannel, c.chan) << "position " << unsigned(c.pos) << " group byte " << unsigned(c.group);
         EXPECT_EQ(s.homeGroup, c.homeGroup) << "position " << unsigned(c.pos) << " group byte " << unsigned(c.group);
 
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         EXPECT_EQ(out[61], c.homeGroup - 1);
-        EXPECT_EQ(makeAbsChan(channels, out[61] + 1u, out[60] + 1u), unsigned(c.chan));
+        EXPECT_EQ(makeAbsChan(ws.channels, out[61] + 1u, out[60] + 1u), unsigned(c.chan));
     }
 }
 
@@ -147,7 +137,7 @@ TEST_F(ScanTest, TypedHomeChannels) {
     } cases[] = {{35, 1, 35, 3}, {36, 0, 12, 2}, {300, 0, 12, 2}, {11, 1, 11, 2}, {0, 1, 1, 1}, {-7, 1, 1, 1}};
     for (const Case& c : cases) {
         ScanParams s = home(12, 2);
-        EXPECT_EQ(s.setHomeChannel(channels, c.entry), c.taken) << c.entry;
+        EXPECT_EQ(s.setHomeChannel(ws.channels, c.entry), c.taken) << c.entry;
         EXPECT_EQ(s.homeChannel, c.chan) << c.entry;
         EXPECT_EQ(s.homeGroup, c.group) << c.entry;
     }
@@ -158,7 +148,7 @@ TEST_F(ScanTest, WritesOnlyItsOwnBits) {
     ScanParams s = home(25, 2);
     s.dwTimer = 10;
     s.revert = 3;
-    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(s, p); }, scanOwned()));
+    EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(ws, s, p); }, scanOwned()));
 }
 
 TEST_F(ScanTest, EveryImageValueSurvivesExtractAndFormat) {
@@ -168,8 +158,8 @@ TEST_F(ScanTest, EveryImageValueSurvivesExtractAndFormat) {
         BlockImage src = randomImage(rng);
         // A home channel that lies in its group.
         src[61] = (unsigned char)(rng() % 3);
-        src[60] = (unsigned char)(rng() % channels.groupSize[src[61]]);
-        ASSERT_TRUE(survivesExtractAndFormat<ScanParams>(src, scanOwned())) << "round " << round;
+        src[60] = (unsigned char)(rng() % ws.channels.groupSize[src[61]]);
+        ASSERT_TRUE(survivesExtractAndFormat<ScanParams>(ws, src, scanOwned())) << "round " << round;
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 class SignalTest : public ::testing::Test {
 protected:
-    void SetUp() override { option.subCpu = cpuNone; }
+    void SetUp() override { ws.option.subCpu = cpuNone; }
     static void setCode(char* code, const char* digits) {
         std::memset(code, '-', codeLen);
         code[codeLen] = 0;
@@ -28,7 +28,7 @@ protected:
         return std::vector<unsigned char>(img.begin() + at, img.begin() + at + n);
     }
 
-    BlockGlobalsGuard guard;
+    Workspace ws;   // the other blocks a block depends on
     BlockImage img{};
 };
 
@@ -60,11 +60,11 @@ TEST_F(SignalTest, DigitStringsPackTwoDigitsAByte) {
         SignalParams s;
         setCode(s.aniCode, c.digits);
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         img = out;
         EXPECT_EQ(bytes(258, 8), c.stored) << c.digits;
         SignalParams back;
-        extractBlock(back, out.data());
+        extractBlock(ws, back, out.data());
         std::string expect(c.digits);
         for (char& ch : expect) ch = (char)std::toupper(ch);
         expect.resize(codeLen, '-');
@@ -76,7 +76,7 @@ TEST_F(SignalTest, ACodeEndsAtItsFirstDash) {
     SignalParams s;
     setCode(s.emergencyCode, "-12");
     setCode(s.dtmfCode[9], "12-45");
-    formatBlock(s, img.data());
+    formatBlock(ws, s, img.data());
     EXPECT_EQ(bytes(266, 8), std::vector<unsigned char>(8, 0));
     EXPECT_EQ(bytes(274 + 72, 8), (std::vector<unsigned char>{0x21, 0x20, 0, 0, 0, 0, 0, 0}));
 }
@@ -92,10 +92,10 @@ TEST_F(SignalTest, PauseCharacter) {
         s.pauseCode[0] = c.pause;
         s.pauseTime = c.time;
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         EXPECT_EQ(out[256], c.byte256) << c.pause;
         SignalParams back;
-        extractBlock(back, out.data());
+        extractBlock(ws, back, out.data());
         EXPECT_EQ(back.pauseCode[0], c.pause);
         EXPECT_EQ(back.pauseTime, c.time);
     }
@@ -120,11 +120,11 @@ TEST_F(SignalTest, DtmfPagingCodes) {
         std::memcpy(s.pageCode[4], c.code, 4);
         s.pageDecode[4] = c.decode;
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         EXPECT_EQ(out[354 + 8], c.b0) << c.code;
         EXPECT_EQ(out[354 + 9], c.b1) << c.code;
         SignalParams back;
-        extractBlock(back, out.data());
+        extractBlock(ws, back, out.data());
         EXPECT_STREQ(reinterpret_cast<const char*>(back.pageCode[4]), c.readBack);
         if (c.b0 != 0xFF) {
             EXPECT_EQ(back.pageDecode[4], c.decode);
@@ -140,16 +140,16 @@ TEST_F(SignalTest, SettingBitsOfEachMode) {
     s.callTimes = 3;
     s.dtmfKeypad = 1;
     s.dtmfSpeed = 1;
-    formatBlock(s, img.data());
+    formatBlock(ws, s, img.data());
     EXPECT_EQ(img[257], 0x80 | 0x20 | 0x10 | 0x03);
 
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     BlockImage out{};
-    formatBlock(s, out.data());
+    formatBlock(ws, s, out.data());
     EXPECT_EQ(out[257], 0x40 | 0x20 | 0x10 | 0x08 | 0x03);
 
     SignalParams back;
-    extractBlock(back, out.data());
+    extractBlock(ws, back, out.data());
     EXPECT_EQ(back.autoReset, 1);
     EXPECT_EQ(back.groupCall, 2);
     EXPECT_EQ(back.answerBack, 0) << "left as it was";
@@ -157,28 +157,28 @@ TEST_F(SignalTest, SettingBitsOfEachMode) {
 
 TEST_F(SignalTest, OptionAniAndAnEncryptionDeviceExcludeEachOther) {
     for (uint8_t device : {0, 1}) {
-        option.encryptionDevice = device;
+        ws.option.encryptionDevice = device;
         SignalParams s;
         s.aniType = 1;
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         EXPECT_EQ(s.aniType, device);
         EXPECT_EQ(out[108] & 1, device);
     }
 }
 
 TEST_F(SignalTest, TwoToneCodesInTheStandardForm) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     SignalParams s;
     setPage(s, 0, 13, 0, 55);
     setPage(s, 1, 1, 9, 0);
     setPage(s, 2, 18, 9, 9);
     setPage(s, 3, 0, 4, 4);
-    formatBlock(s, img.data());
+    formatBlock(ws, s, img.data());
     EXPECT_EQ(bytes(354, 8), (std::vector<unsigned char>{131, 186, 9, 0, 239, 239, 0xFF, 0xFF}));
 
     SignalParams back;
-    extractBlock(back, img.data());
+    extractBlock(ws, back, img.data());
     EXPECT_EQ(back.toneFormat, 0);
     for (int slot = 0; slot < 3; ++slot)
         for (int b = 0; b < 3; ++b) EXPECT_EQ(back.pageCode[slot][b], s.pageCode[slot][b]) << slot << "/" << b;
@@ -186,7 +186,7 @@ TEST_F(SignalTest, TwoToneCodesInTheStandardForm) {
 }
 
 TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     const unsigned char stored[4] = {20, 25, 12, 45}; // group 3 tones 0 and 5; then groups 2 and 5
     std::memcpy(img.data() + 354, stored, 4);
     img[358] = 0xFF; // third code off
@@ -195,7 +195,7 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
     img[361] = 5;
     for (unsigned at = 362; at < 374; ++at) img[at] = 0xFF;
     SignalParams s;
-    extractBlock(s, img.data());
+    extractBlock(ws, s, img.data());
     EXPECT_EQ(s.toneFormat, 1);
     const int expect[4][3] = {{19, 20, 25}, {19, 12, 45}, {0, -1, -1}, {19, 131, 5}};
     for (int slot = 0; slot < 4; ++slot) {
@@ -206,7 +206,7 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
         }
     }
     BlockImage out{};
-    formatBlock(s, out.data());
+    formatBlock(ws, s, out.data());
     EXPECT_EQ(bytes(354, 20), std::vector<unsigned char>(out.begin() + 354, out.begin() + 374))
         << "formatting again gives the bytes that were read";
 }
@@ -216,23 +216,23 @@ TEST_F(SignalTest, TonesOfDifferentGroupsSwitchTheTableToTheUserForm) {
 // user form, so the screen and the report show (and the tone editor sets)
 // the numbers the radio gets.
 TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     const unsigned char stored[6] = {245, 250, 240, 254, 32, 41}; // then group 4, then 20 and 25 (group 3)
     std::memcpy(img.data() + 354, stored, 6);
     for (unsigned at = 360; at < 374; ++at) img[at] = 0xFF;
     SignalParams s;
-    extractBlock(s, img.data());
+    extractBlock(ws, s, img.data());
     EXPECT_EQ(s.toneFormat, 0);
     const int standard[3][3] = {{19, 245, 250}, {19, 240, 254}, {4, 0, 9}};
     for (int slot = 0; slot < 3; ++slot)
         for (int b = 0; b < 3; ++b) EXPECT_EQ(s.pageCode[slot][b], standard[slot][b]) << slot << "/" << b;
     BlockImage out{};
-    formatBlock(s, out.data());
+    formatBlock(ws, s, out.data());
     EXPECT_EQ(bytes(354, 20), std::vector<unsigned char>(out.begin() + 354, out.begin() + 374));
 
     // A number typed for such a code goes to the radio as it is.
     setPage(s, 0, 19, 240, 37);
-    formatBlock(s, out.data());
+    formatBlock(ws, s, out.data());
     EXPECT_EQ(out[354], 240);
     EXPECT_EQ(out[355], 37);
 
@@ -240,7 +240,7 @@ TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
     img[360] = 20;
     img[361] = 131;
     SignalParams user;
-    extractBlock(user, img.data());
+    extractBlock(ws, user, img.data());
     EXPECT_EQ(user.toneFormat, 1);
     const int users[4][3] = {{19, 245, 250}, {19, 240, 254}, {19, 32, 41}, {19, 20, 131}};
     for (int slot = 0; slot < 4; ++slot)
@@ -250,7 +250,7 @@ TEST_F(SignalTest, TonesPastTheLastGroupKeepTheirNumbers) {
 // A slot that still holds a DTMF code after the Sub CPU became two-tone has
 // a group of 20 or more: no group base exists for it, and it is sent as off.
 TEST_F(SignalTest, GroupsWithoutABaseAreWrittenOff) {
-    option.subCpu = cpuTwoTone;
+    ws.option.subCpu = cpuTwoTone;
     for (uint8_t form : {0, 1}) {
         SignalParams s;
         s.toneFormat = form;
@@ -258,7 +258,7 @@ TEST_F(SignalTest, GroupsWithoutABaseAreWrittenOff) {
         setPage(s, 1, 20, 1, 1);
         setPage(s, 2, 255, 1, 1);
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         for (unsigned at = 354; at < 360; ++at) EXPECT_EQ(out[at], 0xFF) << "form " << int(form) << " byte " << at;
     }
 }
@@ -269,19 +269,19 @@ TEST_F(SignalTest, WritesOnlyItsOwnBits) {
     s.aniDelay = s.aniSpeed = 3;
     setCode(s.aniCode, "1");
     for (uint8_t cpu : {cpuNone, cpuTwoTone}) {
-        option.subCpu = cpu;
-        option.encryptionDevice = 1;
-        EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(s, p); }, signalOwned())) << "sub CPU " << int(cpu);
+        ws.option.subCpu = cpu;
+        ws.option.encryptionDevice = 1;
+        EXPECT_TRUE(writesOnlyOwned([&](unsigned char* p) { formatBlock(ws, s, p); }, signalOwned())) << "sub CPU " << int(cpu);
     }
 }
 
 TEST_F(SignalTest, FormatAndExtractReproduceTheObject) {
-    option.encryptionDevice = 1;
+    ws.option.encryptionDevice = 1;
     std::mt19937 rng(17);
     const char digits[] = "0123456789ABCD*#";
     for (int round = 0; round < 100; ++round) {
         bool twoTone = round % 2;
-        option.subCpu = twoTone ? cpuTwoTone : cpuNone;
+        ws.option.subCpu = twoTone ? cpuTwoTone : cpuNone;
         SignalParams s;
         auto code = [&](char* c) {
             std::string d;
@@ -316,16 +316,16 @@ TEST_F(SignalTest, FormatAndExtractReproduceTheObject) {
             s.answerBack = rng() % 2;
         }
         BlockImage out{};
-        formatBlock(s, out.data());
+        formatBlock(ws, s, out.data());
         SignalParams back;
-        extractBlock(back, out.data());
+        extractBlock(ws, back, out.data());
         // Off two-tone codes keep the tone values the object had.
         for (int i = 0; i < pageSlots; ++i)
             if (twoTone && s.pageCode[i][0] == 0) std::memcpy(back.pageCode[i], s.pageCode[i], 4);
         ASSERT_EQ(back, s) << "round " << round;
 
         BlockImage again{};
-        formatBlock(back, again.data());
+        formatBlock(ws, back, again.data());
         ASSERT_EQ(again, out) << "round " << round;
     }
 }

@@ -15,14 +15,14 @@ namespace {
 // the values that zero bytes decode to.
 unsigned nibble(char c) { return (unsigned)(c - '0') & 0x0F; }
 
-void putFactoryIdentity() {
-    const char* sn = mkt.serialNo;
-    eepromData[7289] = (unsigned char)(nibble(sn[0]) << 4 | ((unsigned)(sn[1] - 'B') & 0x0F));
+void putFactoryIdentity(Personality& p) {
+    const char* sn = p.mkt.serialNo;
+    p.image[7289] = (unsigned char)(nibble(sn[0]) << 4 | ((unsigned)(sn[1] - 'B') & 0x0F));
     for (int i = 0; i < 3; ++i)
-        eepromData[7292 + i] = (unsigned char)(nibble(sn[2 + 2 * i]) << 4 | nibble(sn[3 + 2 * i]));
-    const char* v = mkt.swVersion;
-    eepromData[1] = (unsigned char)(nibble(v[0]) << 4 | nibble(v[1]));
-    eepromData[0] = (unsigned char)(nibble(v[3]) << 4 | nibble(v[4]));
+        p.image[7292 + i] = (unsigned char)(nibble(sn[2 + 2 * i]) << 4 | nibble(sn[3 + 2 * i]));
+    const char* v = p.mkt.swVersion;
+    p.image[1] = (unsigned char)(nibble(v[0]) << 4 | nibble(v[1]));
+    p.image[0] = (unsigned char)(nibble(v[3]) << 4 | nibble(v[4]));
 }
 
 } // namespace
@@ -33,22 +33,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    Personality p;
     auto save = [&](const char* name) {
         std::string path = dir + "/" + name;
-        if (writeDataFile(path.c_str(), personality()) == WriteResult::Written) return true;
+        if (writeDataFile(path.c_str(), p) == WriteResult::Written) return true;
         std::fprintf(stderr, "mkdefaults: cannot write %s\n", path.c_str());
         return false;
     };
 
-    putFactoryIdentity();
+    putFactoryIdentity(p);
     // The objects start with the VHF defaults.
     if (!save("DEFAULTV.ZR5") || !save("defaultv.zr5")) return 1;
 
     // The band change of the hardware screen: band defaults, every
     // channel on the band's own frequency.
-    hardware.band = bandUhf;
-    personality().setBandDefaults(bandUhf);
-    channels.init();
-    channels.zeroFreqs(bandUhf);
+    p.hardware.band = bandUhf;
+    p.setBandDefaults(bandUhf);
+    p.channels.init();
+    p.channels.zeroFreqs(bandUhf);
     return save("defaultu.zr5") ? 0 : 1;
 }
