@@ -5,6 +5,7 @@
 #include "channels/channel.h"
 #include "channels/editor.h"
 #include "help/help.h"
+#include "core/freqentry.h"
 #include "core/hardware.h"
 #include "core/misc.h"
 #include "core/option.h"
@@ -114,13 +115,7 @@ int nextSignalCode(int c) {
 
 // A new transmit frequency: onto the band and the grid, its step code, the
 // TX clock shift (VHF only) and the fine-tuning values.
-void checkTx(Channel& c) {
-    int step = hardware.checkFreq(&c.txFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-    if (hardware.band == bandVhf)
-        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(channels, &c.txFreq);
-}
+void checkTx(Channel& c) { core::enterFrequency(c, core::FreqSide::Tx, c.txFreq, hardware, channels); }
 
 int enterTx(Channel& c, int row, int col, int key) {
     Freq_editor ed(9, 0);
@@ -135,15 +130,7 @@ int enterRx(Channel& c, int row, int col, int key) {
     c.status |= statusEnabled;
     Freq_editor ed(9, 0);
     int r = ed.edit(row, col, &c.rxFreq, key);
-    int step = hardware.checkFreq(&c.rxFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
-                             (hardware.rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(channels, &c.rxFreq);
-    if (c.rxFreq != 0.0) {
-        c.txFreq = c.rxFreq + misc.defaultSplit;
-        checkTx(c);
-    }
+    core::enterFrequency(c, core::FreqSide::Rx, c.rxFreq, hardware, channels, &misc.defaultSplit);
     return r;
 }
 

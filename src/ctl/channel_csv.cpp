@@ -3,6 +3,7 @@
 
 #include "core/channel.h"
 #include "ctl/csv.h"
+#include "core/freqentry.h"
 #include "core/hardware.h"
 #include "core/option.h"
 #include "core/layout.h"
@@ -360,13 +361,7 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
             std::string why = freqFault(f);
             if (!why.empty()) ck.fail(cRx, why);
             else {
-                hardware.checkFreq(&f);
-                c.rxFreq = f;
-                int step = hardware.checkFreq(&c.rxFreq);
-                c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-                c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
-                                         (hardware.rxClkShift(&c.rxFreq) << 5));
-                c.setFineRxData(channels, &c.rxFreq);
+                core::enterFrequency(c, core::FreqSide::Rx, f, hardware, channels);
             }
         }
     }
@@ -376,12 +371,7 @@ void applyRow(RowCheck& ck, const Row& in, Channel& c, int n, int& priority) {
             std::string why = freqFault(f);
             if (!why.empty()) ck.fail(cTx, why);
             else {
-                c.txFreq = f;
-                int step = hardware.checkFreq(&c.txFreq);
-                c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-                if (hardware.band == bandVhf)
-                    c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-                c.setFineTxData(channels, &c.txFreq);
+                core::enterFrequency(c, core::FreqSide::Tx, f, hardware, channels);
             }
         }
     }
