@@ -17,8 +17,14 @@ Personality planFor(const unsigned char* radio, const Personality& plan) {
     out.extractImage();
     retune(out.channels, out.channels);
     out.formatImage();
-    out.extractImage();
-    return out;
+    // What the radio holds is what that image reads as, on its own: no
+    // value the image does not carry (a fine-tuning byte a channel keeps
+    // for DCS only) comes along from the plan; the split does.
+    Personality held;
+    std::memcpy(held.image, out.image, imageSize);
+    held.extractImage();
+    held.misc.defaultSplit = plan.misc.defaultSplit;
+    return held;
 }
 
 } // namespace core

@@ -13,8 +13,8 @@ namespace core {
 // What `radio` (the image read from it) holds after a write of `plan`:
 // the plan's blocks formatted over the radio's image, every channel
 // re-tuned from the radio's table. The result's image is what the write
-// sends; its blocks are read from that image; the default split, which no
-// radio holds, is the plan's.
+// sends; its blocks are read from that image alone; the default split,
+// which no radio holds, is the plan's.
 Personality planFor(const unsigned char* radio, const Personality& plan);
 
 } // namespace core

@@ -315,7 +315,7 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
     // A clone needs nothing of the radio; anything else keeps the radio's
     // own data, so the radio is read even without a backup.
     const bool readFirst = !(o.noBackup && o.force && o.clone);
-    std::string serial = "?", backup;
+    std::string serial = "(not read)", backup;
     Image before;
     if (readFirst) {
         if (!s.upload("reading", before)) return fault("");

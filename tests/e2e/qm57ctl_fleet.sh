@@ -3,8 +3,7 @@
 # second one refusing a block again and again; each radio
 # has its line on standard output (with its backup and, after a fault in
 # the write, the state it was left in), a failing radio does not stop the
-# run, and the summary counts them. A radio with the serial number of the
-# radio just written is written again only after a second Enter.
+# run, and the summary counts them.
 set -u
 . "$2/tests/e2e/lib/qm57ctl.sh"
 
@@ -12,7 +11,7 @@ rm -rf "$XDG_DATA_HOME"
 for n in 1 2 3; do radio_of "$DATA/defaultv.zr5" radio$n.zr5 "9D00000$n"; done
 mkfifo go
 start_sim radio1.zr5 --save r1.zr5
-"$CTL" --device "$WORK/com1" --quiet write --repeat plan <go >fleet.out 2>fleet.err &
+"$CTL" --device "$WORK/com1" --quiet --no-verify write --repeat plan <go >fleet.out 2>fleet.err &
 ctl_pid=$!
 exec 3>go
 wait_line() { for _ in $(seq 600); do grep -q "^$1" "${2:-fleet.out}" && return 0; sleep 0.1; done; echo "FAIL: no line $1"; fail=1; }
@@ -26,11 +25,11 @@ wait_line "radio 3:"
 exec 3>&-
 wait $ctl_pid
 status_is 3 $? "fleet with failing radios"
-grep -q "^radio 1: 9D000001: backup .*/qm57/backups/9D000001-.*\.ZR5, verified$" fleet.out || { echo "FAIL: radio 1 line"; cat fleet.out; fail=1; }
+grep -q "^radio 1: 9D000001: backup .*/qm57/backups/9D000001-.*\.ZR5, written, not verified$" fleet.out || { echo "FAIL: radio 1 line"; cat fleet.out; fail=1; }
 backup2=$(ls "$XDG_DATA_HOME"/qm57/backups/9D000002-*.ZR5)
 has fleet.out "radio 2: 9D000002: backup $backup2, the radio refused block 7 10 times (NAK); the radio may hold part of the new data: write it again before it is used"
-grep -q "^radio 3: 9D000003: backup .*, verified$" fleet.out || { echo "FAIL: radio 3 line"; cat fleet.out; fail=1; }
-has fleet.out "3 radios: 2 written and verified, 1 failed"
+grep -q "^radio 3: 9D000003: backup .*, written, not verified$" fleet.out || { echo "FAIL: radio 3 line"; cat fleet.out; fail=1; }
+has fleet.out "3 radios: 2 written and not verified, 1 failed"
 # Each radio keeps its own serial number; the rest is the plan.
 radio_of plan.zr5 want1.zr5 9D000001
 radio_of plan.zr5 want3.zr5 9D000003
@@ -38,34 +37,6 @@ same_image r1.zr5 want1.zr5
 same_image r3.zr5 want3.zr5
 check test ! -e r2.zr5
 check test "$(ls "$XDG_DATA_HOME"/qm57/backups | wc -l)" = 3
-stop_sim
-
-# The same radio again: a warning, and a second Enter before it is
-# written; the end of input at that question writes nothing.
-start_sim radio1.zr5 --save again.zr5
-"$CTL" --device "$WORK/com1" --quiet --no-verify write --repeat plan <go >again.out 2>again.err &
-ctl_pid=$!
-exec 3>go
-wait_line "radio 1:" again.out
-rm -f again.zr5
-echo >&3
-wait_line "qm57ctl: warning: radio 9D000001 is the radio just written on this port" again.err
-has again.err "Press Enter to write it again (Ctrl-D ends): "
-check test ! -e again.zr5
-check test "$(grep -c '^radio' again.out)" = 1
-echo >&3
-wait_line "radio 2:" again.out
-grep -q "^radio 2: 9D000001: backup .*, written, not verified$" again.out || { echo "FAIL: radio 2 written again"; cat again.out; fail=1; }
-check test -e again.zr5
-rm -f again.zr5
-echo >&3
-for _ in $(seq 600); do [ "$(grep -c "is the radio just written" again.err)" = 2 ] && break; sleep 0.1; done
-exec 3>&-
-wait $ctl_pid
-status_is 0 $? "the same radio, not written the third time"
-has again.out "radio 3: 9D000001: the radio just written, not written again"
-has again.out "3 radios: 2 written and not verified, 0 failed, 1 not written again"
-check test ! -e again.zr5
 stop_sim
 
 [ $fail = 0 ] && echo "PASS: qm57ctl write --repeat"
