@@ -5,6 +5,7 @@
 #include "channels/channel.h"
 #include "channels/editor.h"
 #include "help/help.h"
+#include "core/freqentry.h"
 #include "core/hardware.h"
 #include "core/misc.h"
 #include "core/option.h"
@@ -113,11 +114,7 @@ int nextSignalCode(const Personality& p, int c) {
 // A new transmit frequency: onto the band and the grid, its step code, the
 // TX clock shift (VHF only) and the fine-tuning values.
 void checkTx(const Personality& p, Channel& c) {
-    int step = p.hardware.checkFreq(&c.txFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-    if (p.hardware.band == bandVhf)
-        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (p.hardware.txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(p.channels, &c.txFreq);
+    core::enterFrequency(c, core::FreqSide::Tx, c.txFreq, p.hardware, p.channels);
 }
 
 int enterTx(const Personality& p, Channel& c, int row, int col, int key) {
@@ -133,15 +130,7 @@ int enterRx(const Personality& p, Channel& c, int row, int col, int key) {
     c.status |= statusEnabled;
     Freq_editor ed(9, 0);
     int r = ed.edit(row, col, &c.rxFreq, key);
-    int step = p.hardware.checkFreq(&c.rxFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (p.hardware.optClkShift(&c.rxFreq) << 7) |
-                             (p.hardware.rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(p.channels, &c.rxFreq);
-    if (c.rxFreq != 0.0) {
-        c.txFreq = c.rxFreq + p.misc.defaultSplit;
-        checkTx(p, c);
-    }
+    core::enterFrequency(c, core::FreqSide::Rx, c.rxFreq, p.hardware, p.channels, &p.misc.defaultSplit);
     return r;
 }
 

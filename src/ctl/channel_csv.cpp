@@ -3,6 +3,7 @@
 
 #include "core/channel.h"
 #include "ctl/channel_entry.h"
+#include "core/freqentry.h"
 #include "core/hardware.h"
 #include "core/layout.h"
 #include "core/option.h"
@@ -433,13 +434,7 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
             std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cRx, why);
             else {
-                hardware.checkFreq(&f);
-                c.rxFreq = f;
-                int step = hardware.checkFreq(&c.rxFreq);
-                c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-                c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (hardware.optClkShift(&c.rxFreq) << 7) |
-                                         (hardware.rxClkShift(&c.rxFreq) << 5));
-                c.setFineRxData(channels, &c.rxFreq);
+                core::enterFrequency(c, core::FreqSide::Rx, f, hardware, channels);
             }
         }
     }
@@ -450,12 +445,7 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
             std::string why = freqFault(hardware, f);
             if (!why.empty()) ck.fail(cTx, why);
             else {
-                c.txFreq = f;
-                int step = hardware.checkFreq(&c.txFreq);
-                c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-                if (hardware.band == bandVhf)
-                    c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (hardware.txClkShift(&c.txFreq) << 6));
-                c.setFineTxData(channels, &c.txFreq);
+                core::enterFrequency(c, core::FreqSide::Tx, f, hardware, channels);
             }
         }
     }

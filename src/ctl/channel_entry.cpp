@@ -1,5 +1,7 @@
 #include "ctl/channel_entry.h"
 
+#include "core/freqentry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -33,21 +35,11 @@ bool sameMhz(double a, double b) { return std::fabs(a - b) < 0.000005; }
 } // namespace
 
 void enterRxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    c.rxFreq = f;
-    int step = hardware.checkFreq(&c.rxFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0xC0) | (step << 6));
-    c.optionBits = (uint8_t)((c.optionBits & ~0xA0) | (Hardware::optClkShift(&c.rxFreq) << 7) |
-                             (Hardware::rxClkShift(&c.rxFreq) << 5));
-    c.setFineRxData(table, &c.rxFreq);
+    core::enterFrequency(c, core::FreqSide::Rx, f, hardware, table);
 }
 
 void enterTxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    c.txFreq = f;
-    int step = hardware.checkFreq(&c.txFreq);
-    c.stepBits = (uint8_t)((c.stepBits & ~0x30) | (step << 4));
-    if (hardware.band == bandVhf)
-        c.optionBits = (uint8_t)((c.optionBits & ~0x40) | (Hardware::txClkShift(&c.txFreq) << 6));
-    c.setFineTxData(table, &c.txFreq);
+    core::enterFrequency(c, core::FreqSide::Tx, f, hardware, table);
 }
 
 std::string freqFault(const Hardware& hardware, double f) {

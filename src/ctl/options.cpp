@@ -68,9 +68,12 @@ const char* usageText() {
            "  --trace FILE      log every byte on the line\n"
            "  --wait SECONDS    how long to wait for the radio to be switched on (60)\n"
            "  --force           replace an existing file (read, -o), write a file of\n"
-           "                    the other band\n"
-           "  --no-backup       write without reading the radio first\n"
+           "                    the other band or a radio's backup to another radio\n"
+           "  --no-backup       write without keeping a backup first\n"
            "  --no-verify       write without reading the radio back\n"
+           "  --clone           write, verify: the file's bytes as they are, with its\n"
+           "                    serial number and factory data (a radio keeps its own\n"
+           "                    otherwise)\n"
            "  --pages           show: keep the form feeds between pages\n"
            "  -o FILE           export, import: where the result goes\n"
            "  --json            info, log, backups: one JSON object per line\n"
@@ -134,6 +137,7 @@ Parsed parseOptions(int argc, char** argv) {
         else if (opt == "--no-backup") o.noBackup = true;
         else if (opt == "--no-verify") o.noVerify = true;
         else if (opt == "--repeat") o.repeat = true;
+        else if (opt == "--clone") o.clone = true;
         else if (opt == "--pages") o.pages = true;
         else if (opt == "--manufacturer" || opt == "-m") o.manufacturer = true;
         else if (opt == "--json") o.json = true;
@@ -200,6 +204,8 @@ Parsed parseOptions(int argc, char** argv) {
     }
     if (!o.output.empty() && !cmd->output) return fail(std::string("-o does not go with ") + cmd->word);
     if (o.repeat && o.command != Command::write) return fail("--repeat goes with write only");
+    if (o.clone && o.command != Command::write && o.command != Command::verify)
+        return fail("--clone goes with write and verify only");
     if (o.portGiven && !o.device.empty()) return fail("--port and --device name two lines; give one");
     if (o.pages && o.command != Command::show) return fail("--pages goes with show only");
     if (o.json && o.command != Command::info && o.command != Command::log && o.command != Command::backups)

@@ -32,6 +32,7 @@ struct Options {
     bool force = false;
     bool noBackup = false;
     bool noVerify = false;
+    bool clone = false;       // write, verify: the file's bytes as they are
     bool repeat = false;
     bool pages = false;
     bool json = false;        // --json: one JSON object per line

@@ -1,6 +1,8 @@
 #include "ctl/radio.h"
 #include "ctl/legacy_globals.h"
 
+#include "core/plan.h"
+#include "ctl/backup.h"
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/output.h"
@@ -12,6 +14,7 @@
 #include "platform/stopsignals.h"
 #include "platform/timerslack.h"
 #include "platform/ttyprompt.h"
+#include "platform/typeahead.h"
 #include "core/datafile.h"
 
 
@@ -207,55 +210,6 @@ void takeImage(const Image& image) {
     personality().extractImage();
 }
 
-std::string serialOf(const Image& image, std::unique_ptr<Personality>& radio) {
-    auto saved = std::make_unique<Personality>();
-    keep(*saved);
-    takeImage(image);
-    radio = std::make_unique<Personality>();
-    keep(*radio);
-    std::string serial = mkt.serialNo;
-    restore(*saved);
-    return serial;
-}
-
-std::string utcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-// Keeps the radio's personality as a data file in the backup directory.
-bool writeBackup(const Personality& radio, const std::string& serial, std::string* path, FILE* err) {
-    std::error_code ec;
-    fs::path dir = backupDir();
-    // Made for the user alone: what the fleet's radios held is nobody
-    // else's business.
-    if (fs::create_directories(dir, ec) && !ec) fs::permissions(dir, fs::perms::owner_all, ec);
-    if (ec || !fs::is_directory(dir)) {
-        std::fprintf(err, "qm57ctl: cannot make the backup directory %s\n", dir.c_str());
-        return false;
-    }
-    std::string name;
-    for (char c : serial) name += std::isalnum((unsigned char)c) ? c : '_';
-    if (name.empty()) name = "radio";
-    std::string base = (dir / (name + "-" + utcStamp())).string();
-    *path = base + dataFileExt;
-    for (int i = 2; fs::exists(fs::symlink_status(*path)); ++i) *path = base + "-" + std::to_string(i) + dataFileExt;
-    auto saved = std::make_unique<Personality>();
-    keep(*saved);
-    restore(radio);
-    WriteResult s = saveFile(*path);
-    restore(*saved);
-    if (s != WriteResult::Written) {
-        std::fprintf(err, "qm57ctl: %s\n", saveMessage(s, *path).c_str());
-        return false;
-    }
-    return true;
-}
-
 // The manufacturer password, asked on the terminal.
 bool askManufacturer(FILE* err) {
     if (platform::settings().passwordHash.empty()) {
@@ -276,113 +230,216 @@ bool askManufacturer(FILE* err) {
     return ok;
 }
 
-// The differences between what was sent and what the radio holds.
-std::vector<std::string> compareWith(const Personality& sent, const Image& got) {
-    std::unique_ptr<Personality> radio;
-    serialOf(got, radio);
-    radio->misc.defaultSplit = sent.misc.defaultSplit;   // not in the radio
-    return differences(sent, *radio);
+
+// A personality read from an image of the radio.
+std::unique_ptr<Personality> radioOf(const Image& image) {
+    auto p = std::make_unique<Personality>();
+    std::memcpy(p->image, image, imageSize);
+    p->extractImage();
+    return p;
+}
+
+// The differences between what the radio should hold and what it holds.
+std::vector<std::string> compareWith(const Personality& expected, const Image& got) {
+    std::unique_ptr<Personality> radio = radioOf(got);
+    radio->misc.defaultSplit = expected.misc.defaultSplit;   // not in the radio
+    return differences(expected, *radio);
 }
 
 struct Plan {
     std::string name;
-    std::unique_ptr<Personality> file = std::make_unique<Personality>();
-    Image image;   // what a write sends
+    std::unique_ptr<Personality> file = std::make_unique<Personality>();   // the image as the file holds it
+    bool backup = false;   // the file is a backup of the radio it names
 };
 
 bool loadPlan(const Options& o, Plan& plan, FILE* err) {
     plan.name = dataFileName(o.files[0]);
-    DataFileResult l = loadFile(plan.name);
+    DataFileResult l = readDataFile(plan.name.c_str(), *plan.file);
     if (l != DataFileResult::Read) {
         std::fprintf(err, "qm57ctl: %s\n", loadMessage(l, plan.name).c_str());
         return false;
     }
-    personality().formatImage();
-    std::memcpy(plan.image, eepromData, imageSize);
-    keep(*plan.file);
+    plan.file->extractImage();
+    plan.backup = isBackupOf(plan.name, plan.file->mkt.serialNo);
     return true;
 }
 
-// One radio of a write: backup, band check, write, read-back. The result
-// is an exit status; *summary tells the radio's line of a fleet run.
-int writeOne(const Options& o, const Plan& plan, Progress& watch, FILE* err, std::string* summary) {
-    Session s(o, watch);
-    if (!s.open()) {
-        *summary = s.fault();
-        std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
-        return exitRadio;
+// What a radio holds once the plan is written: the plan made the radio's
+// own (its factory data kept, its channels tuned from its own table), or,
+// with --clone or when the radio was not read, the file as it is.
+std::unique_ptr<Personality> expectedOf(const Options& o, const Plan& plan, const Image* radio) {
+    if (o.clone || !radio) return std::make_unique<Personality>(*plan.file);
+    return std::make_unique<Personality>(core::planFor(*radio, *plan.file));
+}
+
+// Asks on err for Enter after dropping what was typed before; false at the
+// end of input or on a stop signal, with the prompt's line ended.
+bool askEnter(FILE* in, FILE* err, const char* prompt) {
+    platform::discardTypeahead(in);
+    std::fputs(prompt, err);
+    std::fflush(err);
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n') {
     }
-    std::string serial = "?", backup;
-    if (!(o.noBackup && o.force)) {
-        Image before;
-        if (!s.upload("reading", before)) {
-            *summary = s.fault();
-            return radioFault(err, s);
+    if (c != EOF && !platform::stopRequested()) return true;
+    std::fputc('\n', err);
+    return false;
+}
+
+// How one radio of a write went.
+struct Outcome {
+    int status = exitDone;
+    std::string line;     // the radio's line of a fleet run
+    std::string serial;   // the serial number the radio holds, once the write went through
+    bool again = false;   // the radio just written, not written again
+    bool endRun = false;  // the user ended the run at a question
+};
+
+// One radio of a write: the read, the checks, the backup, the write and the
+// read-back. `last` is the serial number of the radio the last write on
+// this port went through to.
+Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* err,
+                 const std::string& last) {
+    Outcome r;
+    Session s(o, watch);
+    auto fault = [&](const std::string& before) {
+        r.line = before + s.fault() + (s.state().empty() ? "" : "; " + s.state());
+        r.status = radioFault(err, s);
+        return r;
+    };
+    if (!s.open()) {
+        r.line = s.fault();
+        std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
+        r.status = exitRadio;
+        return r;
+    }
+    // A clone needs nothing of the radio; anything else keeps the radio's
+    // own data, so the radio is read even without a backup.
+    const bool readFirst = !(o.noBackup && o.force && o.clone);
+    std::string serial = "(not read)", backup;
+    Image before;
+    if (readFirst) {
+        if (!s.upload("reading", before)) return fault("");
+        std::unique_ptr<Personality> radio = radioOf(before);
+        serial = radio->mkt.serialNo;
+        if (!last.empty() && serial == last) {
+            std::fprintf(err, "qm57ctl: warning: radio %s is the radio just written on this port\n", serial.c_str());
+            if (!askEnter(in, err, "Press Enter to write it again (Ctrl-D ends): ")) {
+                r.line = serial + ": the radio just written, not written again";
+                r.again = r.endRun = true;
+                return r;
+            }
         }
-        std::unique_ptr<Personality> radio;
-        serial = serialOf(before, radio);
+        const Personality& file = *plan.file;
+        if (radio->hardware.band != file.hardware.band && !o.force) {
+            std::fprintf(err, "qm57ctl: %s is for the %s band, the radio is %s (--force writes it anyway)\n",
+                         plan.name.c_str(), bandStr[file.hardware.band != 0], bandStr[radio->hardware.band != 0]);
+            r.line = serial + ": other band, not written";
+            r.status = exitUsage;
+            return r;
+        }
+        if (plan.backup && serial != file.mkt.serialNo && !o.force) {
+            std::fprintf(err, "qm57ctl: %s is the backup of radio %s, the radio is %s (--force writes it anyway)\n",
+                         plan.name.c_str(), file.mkt.serialNo, serial.c_str());
+            r.line = serial + ": backup of radio " + file.mkt.serialNo + ", not written";
+            r.status = exitUsage;
+            return r;
+        }
         if (!o.noBackup) {
-            if (!writeBackup(*radio, serial, &backup, err)) {
-                *summary = serial + ": backup not written";
-                return exitFile;
+            radio->misc.defaultSplit = file.misc.defaultSplit;
+            std::string why;
+            if (!keepBackup(*radio, serial, &backup, &why)) {
+                std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was not changed\n", why.c_str());
+                r.line = serial + ": " + why + "; the radio was not changed";
+                r.status = exitFile;
+                return r;
             }
             say(err, o, "backup of radio " + serial + ": " + backup);
         }
-        if (radio->hardware.band != plan.file->hardware.band && !o.force) {
-            std::fprintf(err, "qm57ctl: %s is for the %s band, the radio is %s (--force writes it anyway)\n",
-                         plan.name.c_str(), bandStr[plan.file->hardware.band != 0],
-                         bandStr[radio->hardware.band != 0]);
-            *summary = serial + ": other band, not written";
-            return exitUsage;
-        }
     }
-    core::Band band = plan.file->hardware.band != 0 ? core::Band::UHF : core::Band::VHF;
-    if (!s.download(plan.image, privilege == 1, band)) {
-        *summary = serial + ": " + s.fault();
-        return radioFault(err, s);
+    std::unique_ptr<Personality> expected = expectedOf(o, plan, readFirst ? &before : nullptr);
+    std::string prefix = serial + ": " + (backup.empty() ? "" : "backup " + backup + ", ");
+    if (o.clone || !readFirst) {
+        say(err, o, "cloning " + plan.name + ": the radio gets the file's bytes as they are, with serial number " +
+                        expected->mkt.serialNo + ", its software version, radio data and factory block");
+        prefix += "cloned from " + plan.name + " (serial number " + expected->mkt.serialNo + "), ";
     }
-    std::string verified = "written, not verified";
-    if (!o.noVerify) {
-        Image after;
-        if (!s.upload("verifying", after)) {
-            *summary = serial + ": written; read-back failed: " + s.fault();
-            std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was written but not read back\n", s.fault().c_str());
-            return exitRadio;
-        }
-        s.close();
-        std::vector<std::string> diffs = compareWith(*plan.file, after);
-        restore(*plan.file);
-        if (!diffs.empty()) {
-            for (auto& d : diffs) std::fprintf(err, "qm57ctl: radio holds: %s\n", d.c_str());
-            *summary = serial + ": " + (backup.empty() ? "" : "backup " + backup + ", ") + "verify found " +
-                       std::to_string(diffs.size()) + " differences";
-            return exitDiffer;
-        }
-        verified = "verified";
+    core::Band band = expected->hardware.band != 0 ? core::Band::UHF : core::Band::VHF;
+    if (!s.download(expected->image, manufacturer, band)) return fault(prefix);
+    r.serial = expected->mkt.serialNo;
+    if (o.noVerify) {
+        r.line = prefix + "written, not verified";
+        return r;
     }
-    *summary = serial + ": " + (backup.empty() ? "" : "backup " + backup + ", ") + verified;
-    return exitDone;
+    Image after;
+    if (!s.upload("verifying", after)) {
+        r.line = prefix + "written; read-back failed: " + s.fault();
+        std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was written but not read back\n", s.fault().c_str());
+        r.status = exitRadio;
+        return r;
+    }
+    s.close();
+    std::vector<std::string> diffs = compareWith(*expected, after);
+    if (!diffs.empty()) {
+        for (auto& d : diffs) std::fprintf(err, "qm57ctl: radio holds: %s\n", d.c_str());
+        r.line = prefix + "verify found " + std::to_string(diffs.size()) + " differences";
+        r.status = exitDiffer;
+        return r;
+    }
+    r.line = prefix + "verified";
+    return r;
+}
+
+// write --repeat: one radio after another until the end of input or a
+// stop, each with its line on out, then the summary.
+int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* out,
+               FILE* err) {
+    int radios = 0, good = 0, again = 0;
+    bool outFailed = false;
+    std::string last;
+    for (;;) {
+        if (radios > 0 && !askEnter(in, err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): "))
+            break;
+        ++radios;
+        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, last);
+        if (r.status == exitDone && !r.again) ++good;
+        if (r.again) ++again;
+        if (!r.serial.empty()) last = r.serial;
+        std::string line = "radio " + std::to_string(radios) + ": " + r.line + "\n";
+        // A fleet log that cannot be written ends the run: the line is
+        // told on err instead.
+        if (putOut(line, out, err) != exitDone) {
+            std::fputs(line.c_str(), err);
+            outFailed = true;
+            break;
+        }
+        if (r.endRun || platform::stopRequested()) break;
+    }
+    int failed = radios - good - again;
+    char total[128];
+    std::snprintf(total, sizeof total, "%d radios: %d written and %s, %d failed", radios, good,
+                  o.noVerify ? "not verified" : "verified", failed);
+    std::string summary = total;
+    if (again) summary += ", " + std::to_string(again) + " not written again";
+    summary += "\n";
+    if (outFailed || putOut(summary, out, err) != exitDone) {
+        std::fputs(summary.c_str(), err);
+        return exitFile;
+    }
+    return failed == 0 ? exitDone : exitRadio;
 }
 
 } // namespace
-
-std::string backupDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-    else base = ".";
-    return base + "/qm57/backups";
-}
 
 int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
     std::string problems;
     platform::loadSettings(&problems);
     if (!problems.empty()) std::fputs(problems.c_str(), err);
     // The privilege changes only what a write sends.
+    bool manufacturer = false;
     if (o.manufacturer && o.command == Command::write) {
         if (!askManufacturer(err)) return exitUsage;
-        privilege = 1;
+        manufacturer = true;
     }
     platform::catchStopSignals();
     platform::preciseSleeps();
@@ -417,7 +474,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         }
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
-        std::vector<std::string> diffs = compareWith(*plan.file, image);
+        std::vector<std::string> diffs = compareWith(*expectedOf(o, plan, &image), image);
         std::string text;
         for (auto& d : diffs) text += d + "\n";
         status = diffs.empty() ? exitDone : exitDiffer;
@@ -431,45 +488,23 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = exitFile;
             break;
         }
-        if (!o.repeat) {
-            std::string summary;
-            status = writeOne(o, plan, watch, err, &summary);
-            if (status == exitDone) say(err, o, "radio " + summary);
-            break;
-        }
-        int radios = 0, good = 0;
-        bool outFailed = false;
-        for (;;) {
-            if (radios > 0) {
-                std::fprintf(err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): ");
-                std::fflush(err);
-                int c;
-                while ((c = std::fgetc(in)) != EOF && c != '\n') {
-                }
-                if (c == EOF || platform::stopRequested()) break;
-            }
-            ++radios;
-            std::string summary;
-            int r = writeOne(o, plan, watch, err, &summary);
-            if (r == exitDone) ++good;
-            std::string line = "radio " + std::to_string(radios) + ": " + summary + "\n";
-            // A fleet log that cannot be written ends the run: the line is
-            // told on err instead.
-            if (putOut(line, out, err) != exitDone) {
-                std::fputs(line.c_str(), err);
-                outFailed = true;
+        // A backup that cannot be kept stops the write before any radio
+        // is touched.
+        if (!o.noBackup) {
+            std::string why = backupDirProblem();
+            if (!why.empty()) {
+                std::fprintf(err, "qm57ctl: %s\nqm57ctl: no radio was changed\n", why.c_str());
+                status = exitFile;
                 break;
             }
-            if (platform::stopRequested()) break;
         }
-        char total[96];
-        std::snprintf(total, sizeof total, "%d radios: %d written and %s, %d failed\n", radios, good,
-                      o.noVerify ? "not verified" : "verified", radios - good);
-        if (outFailed || putOut(total, out, err) != exitDone) {
-            std::fputs(total, err);
-            outFailed = true;
+        if (o.repeat) {
+            status = writeFleet(o, plan, manufacturer, watch, in, out, err);
+            break;
         }
-        status = outFailed ? exitFile : good == radios ? exitDone : exitRadio;
+        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, "");
+        status = r.status;
+        if (status == exitDone) say(err, o, "radio " + r.line);
         break;
     }
     default: status = exitUsage;

@@ -13,8 +13,4 @@ namespace ctl {
 // in: where --repeat reads the go-ahead for the next radio.
 int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err);
 
-// Where backups go: $XDG_DATA_HOME/qm57/backups, else
-// ~/.local/share/qm57/backups.
-std::string backupDir();
-
 } // namespace ctl

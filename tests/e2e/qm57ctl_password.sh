@@ -21,7 +21,7 @@ cp "$BUILD/data/defaultu.zr5" "$WORK/radio.zr5"
 sim_pid=$!
 for _ in $(seq 100); do [ -e "$WORK/com1" ] && break; sleep 0.05; done
 
-run="'$CTL' --manufacturer --device com1 --trace trace.txt --no-backup --force --no-verify write '$BUILD/data/defaultu.zr5'"
+run="'$CTL' --manufacturer --device com1 --trace trace.txt --no-backup --force --no-verify write --clone '$BUILD/data/defaultu.zr5'"
 
 # A wrong password.
 e2e_start "$run 2>err; echo \$? > exit"

@@ -7,6 +7,9 @@
 #   ctl ARGS...                          qm57ctl on com1, output in ./out and ./err
 #   status_is WANT GOT WHAT, has FILE TEXT, same_image A B, check CMD...
 #   plan.zr5                             the VHF factory file, channel 3 on 151.25 MHz, tag FLEET
+#   radio_of IN OUT SERIAL [FILL [FINE]] IN with a radio's own data: serial number SERIAL
+#                                        ("3C000042"), version and radio data bytes FILL,
+#                                        one fine-tuning row of bytes FINE for 130..180 MHz
 BUILD=$1
 CTL=$BUILD/qm57ctl
 SIM=$BUILD/radiosim
@@ -46,6 +49,30 @@ start_sim() {   # image [options...]
     echo "FAIL: radiosim did not start"; cat "$WORK/radiosim.log"; exit 1
 }
 ctl() { "$CTL" --device "$WORK/com1" "$@" >out 2>err; }
+
+radio_of() {   # in out serial [fill [fine]]
+    python3 - "$@" <<'PY'
+import sys
+src, dst, serial = sys.argv[1:4]
+fill = int(sys.argv[4], 16) if len(sys.argv) > 4 else None
+fine = int(sys.argv[5], 16) if len(sys.argv) > 5 else None
+b = bytearray(open(src, "rb").read())
+b[7289] = int(serial[0]) << 4 | (ord(serial[1]) - ord("B"))
+for i in range(3):
+    b[7292 + i] = int(serial[2 + 2 * i]) << 4 | int(serial[3 + 2 * i])
+if fill is not None:
+    for r in (range(0, 26), range(600, 768), range(7168, 7173), range(7285, 7289)):
+        for i in r:
+            b[i] = fill
+if fine is not None:
+    for i in range(11):   # limit 0 = 130, limit 1 = 180, the rest 0
+        at = 7173 + i * 11
+        b[at:at + 2] = (130 if i == 0 else 180 if i == 1 else 0).to_bytes(2, "big")
+        if i < 10:
+            b[at + 2:at + 11] = bytes([fine + i] * 9)
+open(dst, "wb").write(b)
+PY
+}
 
 # A plan: the VHF factory file with channel 3 on a new frequency and tag.
 "$CTL" export "$DATA/defaultv.zr5" -o table.csv
