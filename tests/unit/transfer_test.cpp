@@ -1,8 +1,9 @@
 // The upload and download protocol without a screen: core's transfer
 // against the simulated radio on the virtual clock, watched by a recording
-// observer. Every ending, the prompts and progress in their order, Esc as a
-// cancel, NAK and resend, block 0's byte order, the auxiliary block, the
-// privileged header, the byte trace and the endings' texts.
+// observer. Every ending with its words, the prompts and progress in their
+// order, Esc as a cancel, NAK and resend, block 0's byte order, the
+// auxiliary block, the privileged header, the byte trace, a pulled lead
+// and a lead to nothing, and the limits of a caller's policy.
 #include "core/transfer.h"
 #include "testkit/simradio.h"
 
