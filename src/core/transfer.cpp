@@ -155,7 +155,7 @@ std::string endText(TransferEnd end, int comIndex, unsigned errBits) {
     EndDetail d;
     d.port = "COM" + std::to_string((comIndex & 3) + 1);
     d.errBits = errBits;
-    return end == TransferEnd::Cancelled ? "" : wordsOf(end, d).box;
+    return wordsOf(end, d).box;
 }
 
 std::string endReport(TransferEnd end, const Link& link, const std::string& port) {

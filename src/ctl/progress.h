@@ -1,6 +1,6 @@
 // How a transfer looks on standard error: the power-on prompt with the
-// time it waits, progress (a bar with percent and time left on a terminal, a line
-// for every tenth otherwise), and a trace of every byte on the line.
+// time it waits, progress (a bar with percent and time left on a terminal,
+// a line for every tenth otherwise), and a trace of every byte on the line.
 #pragma once
 #include "core/transfer.h"
 

@@ -34,7 +34,6 @@ using Image = unsigned char[imageSize];
 // before it ends; the protocol alone would go on for ever.
 constexpr int maxRefusals = 10;
 
-
 // The serial line, cut short by a stop signal: the protocol polls for a
 // cancel only where it waits long, so every byte on the line looks as well.
 class StoppableLine : public core::LinkLine {
