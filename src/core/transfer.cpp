@@ -1,5 +1,6 @@
 #include "core/transfer.h"
 
+#include "core/personality.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 
@@ -71,29 +72,97 @@ LineRead SerialLine::get(uint8_t* b, unsigned* err, int ms) {
 }
 
 // ---------------------------------------------------------------------------
-// The endings' messages.
+// The endings' words.
+
+const char* const powerOnPrompt[2] = {"Switch radio OFF, then", "back ON to start uploading"};
+
+namespace {
+
+// What an ending's words are made of besides the ending.
+struct EndDetail {
+    std::string port;   // "COM1", a device's path
+    unsigned errBits = 0;
+    int block = -1;
+    TransferPolicy policy;
+    bool lost = false;   // the device went away
+};
+
+// An ending's words: the box's lines, and why it came.
+struct EndWords {
+    std::string box, cause;
+};
+
+std::string padded(const std::string& s) {
+    std::string t = s;
+    if (t.size() < 26) t.resize(26, ' ');
+    return t;
+}
+
+EndWords wordsOf(TransferEnd end, const EndDetail& d) {
+    char buf[96];
+    switch (end) {
+    case TransferEnd::Done: return {};
+    case TransferEnd::Cancelled: return {"", "the transfer was cancelled"};
+    case TransferEnd::PortProblem: return {"Problem with COM port", "the port could not be opened"};
+    case TransferEnd::LeadCut:
+    case TransferEnd::NoEcho: {
+        std::string box = padded("Check that lead is") + "\n" + padded("connected to " + d.port);
+        if (end == TransferEnd::NoEcho) return {box, "nothing came back on the line: no lead, or a lead to nothing"};
+        return {box, d.lost ? "the serial device went away" : "the radio did not echo a start byte"};
+    }
+    case TransferEnd::UploadError: return {" Upload Error", "ten damaged or unanswered blocks in a row"};
+    case TransferEnd::BlockMissing:
+        return {" Upload Error", "the radio never sent block " + std::to_string(d.block)};
+    case TransferEnd::FrameError: return {"Communication Error", "a block did not start as the protocol says"};
+    case TransferEnd::DataError: {
+        std::snprintf(buf, sizeof buf, "     Timeout 2\nconnected to ERR: %xH", d.errBits);
+        std::string box = buf;
+        std::snprintf(buf, sizeof buf, "a receive error inside a block (line status %02XH)", d.errBits);
+        return {box, buf};
+    }
+    case TransferEnd::ChecksumError: return {"     Timeout 4", "a receive error on a block's checksum"};
+    case TransferEnd::CommError:
+        return {"   Communication Error  ",
+                "a byte was not echoed, or the radio did not take its set-up block or restart"};
+    case TransferEnd::NoResponse: return {" No response from radio ", "the radio did not answer a block"};
+    case TransferEnd::Refused:
+        return {"", "the radio refused block " + std::to_string(d.block) + " " + std::to_string(d.policy.refusals) +
+                        " times (NAK)"};
+    case TransferEnd::PowerOnTimeOut:
+        return {"", "the radio did not answer within " + std::to_string((d.policy.powerOnWaitMs + 999) / 1000) +
+                        " seconds"};
+    }
+    return {};
+}
+
+// The box's lines as one, each without its padding.
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (std::size_t p = 0; p <= text.size();) {
+        std::size_t e = text.find('\n', p);
+        if (e == std::string::npos) e = text.size();
+        std::string line = text.substr(p, e - p);
+        std::size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+        if (a != std::string::npos) out += (out.empty() ? "" : " ") + line.substr(a, b - a + 1);
+        p = e + 1;
+    }
+    return out;
+}
+
+} // namespace
 
 std::string endText(TransferEnd end, int comIndex, unsigned errBits) {
-    char buf[64];
-    switch (end) {
-    case TransferEnd::Done:
-    case TransferEnd::Cancelled: return "";
-    case TransferEnd::PortProblem: return "Problem with COM port";
-    case TransferEnd::LeadCut: {
-        std::string second = "connected to COM" + std::to_string((comIndex & 3) + 1);
-        std::snprintf(buf, sizeof buf, "%-26s\n%-26s", "Check that lead is", second.c_str());
-        return buf;
-    }
-    case TransferEnd::UploadError: return " Upload Error";
-    case TransferEnd::FrameError: return "Communication Error";
-    case TransferEnd::DataError:
-        std::snprintf(buf, sizeof buf, "     Timeout 2\nconnected to ERR: %xH", errBits);
-        return buf;
-    case TransferEnd::ChecksumError: return "     Timeout 4";
-    case TransferEnd::CommError: return "   Communication Error  ";
-    case TransferEnd::NoResponse: return " No response from radio ";
-    }
-    return "";
+    EndDetail d;
+    d.port = "COM" + std::to_string((comIndex & 3) + 1);
+    d.errBits = errBits;
+    return wordsOf(end, d).box;
+}
+
+std::string endReport(TransferEnd end, const Link& link, const std::string& port) {
+    EndDetail d{port, link.errorBits(), link.endBlock(), link.policy(), link.lineLost()};
+    EndWords w = wordsOf(end, d);
+    if (w.box.empty()) return w.cause;
+    return oneLine(w.box) + " (" + w.cause + ")";
 }
 
 // ---------------------------------------------------------------------------
@@ -120,9 +189,13 @@ LineRead Link::receive(uint8_t* b, int ms, ByteDir dir) {
     LineRead r = line_.get(&v, &err, ms);
     if (r == LineRead::Byte) {
         *b = v;
+        heard_ = true;
         observer_.onByte(dir, v, step_);
     } else if (r == LineRead::Error) {
         errBits_ = err ? err : ErrTimeOut;
+        // A framing, parity or overrun error is something on the line; a
+        // time-out bit alone is what a line gone away gives.
+        if (errBits_ & ~unsigned(ErrTimeOut)) heard_ = true;
     }
     return r;
 }
@@ -199,16 +272,23 @@ constexpr int MaxRetries = 9;
 int imagePos(int k, int j) { return k * BlockSize + (k == 0 ? (j ^ 1) : j); }
 
 // Waits at the power-on prompt for the radio's ready byte: Done when it
-// came, Cancelled, or LeadCut.
+// came, Cancelled, LeadCut, or PowerOnTimeOut after the policy's time. A
+// line that has not given back a single echo has no lead to switch a
+// radio on at: NoEcho, without the prompt.
 TransferEnd awaitReady(Link& link) {
+    if (link.lineLost()) return TransferEnd::LeadCut;
+    if (!link.heardLine()) return TransferEnd::NoEcho;
     link.observer().prompt(TransferPrompt::PowerCycle);
     link.step("power-on");
+    const int limit = link.policy().powerOnWaitMs;
+    const uint64_t start = link.clock().ms();
     for (;;) {
         uint8_t b;
         WaitRead r = link.recvWait(&b);
         if (r == WaitRead::Cancelled) return TransferEnd::Cancelled;
         if (r == WaitRead::Byte && b == READY) return TransferEnd::Done;
         if (link.lineLost()) return TransferEnd::LeadCut;
+        if (limit > 0 && link.clock().ms() - start >= uint64_t(limit)) return TransferEnd::PowerOnTimeOut;
     }
 }
 
@@ -318,8 +398,11 @@ TransferEnd receiveImage(Link& link, uint8_t* rx) {
     }
     // The radio decides the order; an image with a block it never sent
     // is not the radio's image.
-    for (bool g : got)
-        if (!g) return TransferEnd::UploadError;
+    for (int k = 0; k < Blocks; ++k)
+        if (!got[k]) {
+            link.setEndBlock(k);
+            return TransferEnd::BlockMissing;
+        }
     return TransferEnd::Done;
 }
 
@@ -459,9 +542,11 @@ TransferEnd auxiliary(Link& link) {
     }
 }
 
-// The 57 blocks from block k on.
+// The 57 blocks from block k on. A block refused as often as the policy
+// allows ends it as Refused.
 TransferEnd sendBlocks(Link& link, const uint8_t* image, uint8_t header, int k) {
     TransferObserver& obs = link.observer();
+    int refusedBlock = -1, refusals = 0;
     for (;;) {
         obs.blocksBegin(k);
         link.waitMs(55);
@@ -482,7 +567,15 @@ TransferEnd sendBlocks(Link& link, const uint8_t* image, uint8_t header, int k) 
                 if (r == WaitRead::Byte && b == ACK) accepted = true;
                 else if (r == WaitRead::Byte && b == NAK) again = true;
             }
-            if (again) break;
+            if (again) {
+                refusals = k == refusedBlock ? refusals + 1 : 1;
+                refusedBlock = k;
+                if (link.policy().refusals > 0 && refusals >= link.policy().refusals) {
+                    link.setEndBlock(k);
+                    return TransferEnd::Refused;
+                }
+                break;
+            }
             // Ten answers that were neither: some byte last counts as yes.
             if (!accepted && r != WaitRead::Byte) return TransferEnd::NoResponse;
             obs.progress(k, Blocks);
@@ -492,18 +585,8 @@ TransferEnd sendBlocks(Link& link, const uint8_t* image, uint8_t header, int k) 
     }
 }
 
-} // namespace
-
-TransferEnd upload(Link& link, unsigned char (&image)[imageSize]) {
-    link.step("flush");
-    link.flushInput();
-    std::vector<uint8_t> rx(imageSize);
-    TransferEnd end = receiveImage(link, rx.data());
-    if (end == TransferEnd::Done) std::memcpy(image, rx.data(), imageSize);
-    return end;
-}
-
-TransferEnd download(Link& link, const unsigned char (&image)[imageSize], bool manufacturer, Band band) {
+// Writes the image: the start-up the band needs, then the blocks.
+TransferEnd writeImage(Link& link, const unsigned char (&image)[imageSize], bool manufacturer, Band band) {
     const uint8_t header = manufacturer ? 0x25 : 0x21;
     const bool uhf = band == Band::UHF;
 
@@ -536,6 +619,35 @@ TransferEnd download(Link& link, const unsigned char (&image)[imageSize], bool m
         start = 0;
     }
     return sendBlocks(link, image, header, start);
+}
+
+// A transfer that failed on a line gone away failed for that reason,
+// whichever step noticed it first.
+TransferEnd lineFirst(Link& link, TransferEnd end) {
+    if (end == TransferEnd::Done || end == TransferEnd::Cancelled) return end;
+    return link.lineLost() ? TransferEnd::LeadCut : end;
+}
+
+} // namespace
+
+Band bandOf(const Hardware& hardware) { return hardware.band != 0 ? Band::UHF : Band::VHF; }
+
+TransferEnd upload(Link& link, unsigned char (&image)[imageSize]) {
+    link.step("flush");
+    link.flushInput();
+    std::vector<uint8_t> rx(imageSize);
+    TransferEnd end = lineFirst(link, receiveImage(link, rx.data()));
+    if (end == TransferEnd::Done) std::memcpy(image, rx.data(), imageSize);
+    return end;
+}
+
+TransferEnd download(Link& link, const unsigned char (&image)[imageSize], bool manufacturer, Band band) {
+    return lineFirst(link, writeImage(link, image, manufacturer, band));
+}
+
+bool takeImage(Personality& p, const unsigned char (&image)[imageSize]) {
+    std::memcpy(p.image, image, imageSize);
+    return p.extractImage();
 }
 
 } // namespace core

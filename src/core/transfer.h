@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 
+class Hardware;
+struct Personality;
+
 namespace core {
 
 // ---------------------------------------------------------------------------
@@ -119,7 +122,7 @@ private:
 
 // The messages a transfer shows while it waits for the user or the radio.
 enum class TransferPrompt {
-    PowerCycle,       // "Switch radio OFF, then" / "back ON to start uploading"
+    PowerCycle,       // powerOnPrompt: switch the radio off and on
     PowerCycleDone,   // the radio answered: the power-on message goes away
     Wait,             // the power-on message goes, " Please wait " instead
     DirectStartUnanswered,   // UHF: the radio did not echo the direct start
@@ -157,6 +160,10 @@ public:
     virtual void onByte(ByteDir dir, uint8_t b, const char* step) { (void)dir, (void)b, (void)step; }
 };
 
+// The power-on prompt's two lines, as the transfer box shows them (a tool
+// may put them on one line).
+extern const char* const powerOnPrompt[2];
+
 // An observer that watches nothing and never cancels.
 class NullObserver : public TransferObserver {
 public:
@@ -164,14 +171,28 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// The endings.
+// The limits and the endings.
+
+// The limits of a transfer, handed in by whoever runs it. 0 is no limit:
+// the screens wait for as long as the user does (Esc ends the wait); a
+// tool running without a user sets both.
+struct TransferPolicy {
+    // A block the radio refuses (NAK) this many times in a row ends the
+    // download as Refused.
+    int refusals = 0;
+    // The power-on prompt waits this long for the radio before the
+    // transfer ends as PowerOnTimeOut.
+    int powerOnWaitMs = 0;
+};
 
 enum class TransferEnd {
     Done,            // upload: every block arrived; download: the radio took them all
-    Cancelled,       // the user ended it (Esc)
+    Cancelled,       // the user ended it (Esc, a stop signal)
     PortProblem,     // the line could not be opened ("Problem with COM port")
-    LeadCut,         // the device went away or an essential byte was not echoed
-    UploadError,     // upload: ten bad frames or silent answers in a row, or a block never sent
+    LeadCut,         // the device went away, or a start byte was not echoed
+    NoEcho,          // nothing ever came back on the line: no lead, or a lead to nothing
+    UploadError,     // upload: ten bad frames or silent answers in a row
+    BlockMissing,    // upload: the radio ended without sending a block (endBlock())
     FrameError,      // upload: a frame without its 0x82 or a damaged block number
     DataError,       // a receive error inside a block (the error bits are shown)
     ChecksumError,   // a receive error on a block's checksum
@@ -179,13 +200,25 @@ enum class TransferEnd {
                      // read or the radio not restarted
     NoResponse,      // download: ten answers that were neither 0x06 nor 0x15, or
                      // no answer to the auxiliary block's rewrite
+    Refused,         // download: the policy's refusals of one block (endBlock())
+    PowerOnTimeOut,  // the policy's wait at the power-on prompt passed
 };
 
 // The message of an ending, its lines separated by '\n' exactly as the
-// transfer box shows them (with their padding; a tool may trim them).
-// comIndex names the port of LeadCut ("connected to COMn"); errBits are
-// the error bits DataError shows. Done and Cancelled have no message ("").
+// transfer box shows them (with their padding). comIndex names the port of
+// LeadCut and NoEcho ("connected to COMn"); errBits are the error bits
+// DataError shows. Done and Cancelled have no message (""), nor have the
+// endings of a policy's limits, which the screens do not set.
 std::string endText(TransferEnd end, int comIndex = 0, unsigned errBits = 0);
+
+class Link;
+
+// An ending in one line, for a log or a command line: the box's words
+// without their padding, the port named as `port` ("COM1", a device's
+// path), and why it ended in brackets (an ending without box words is
+// the reason alone). The details come from the link the transfer ran on.
+// "" for Done.
+std::string endReport(TransferEnd end, const Link& link, const std::string& port);
 
 // ---------------------------------------------------------------------------
 // The link: the byte operations over one line, one clock and one observer.
@@ -203,8 +236,8 @@ enum class WaitRead {
 
 class Link {
 public:
-    Link(LinkLine& line, LinkClock& clock, TransferObserver& observer)
-        : line_(line), clock_(clock), observer_(observer) {}
+    Link(LinkLine& line, LinkClock& clock, TransferObserver& observer, TransferPolicy policy = {})
+        : line_(line), clock_(clock), observer_(observer), policy_(policy) {}
 
     // Reads and discards every byte arriving in the next 200 ms.
     void flushInput();
@@ -228,6 +261,13 @@ public:
     // a lost line, ErrFraming, ErrParity, ErrOverrun); 0 after a good one.
     unsigned errorBits() const { return errBits_; }
     bool lineLost() const { return line_.lost(); }
+    // Something (an echo, a byte, a receive error) has come back on the
+    // line since the link was made: there is a lead.
+    bool heardLine() const { return heard_; }
+    // The block a Refused or BlockMissing ending names, or -1.
+    int endBlock() const { return endBlock_; }
+    void setEndBlock(int k) { endBlock_ = k; }
+    const TransferPolicy& policy() const { return policy_; }
     // The protocol step the bytes now on the line belong to (for traces).
     void step(const char* name) { step_ = name; }
 
@@ -241,7 +281,10 @@ private:
     LinkLine& line_;
     LinkClock& clock_;
     TransferObserver& observer_;
+    TransferPolicy policy_;
     unsigned errBits_ = 0;
+    bool heard_ = false;
+    int endBlock_ = -1;
     const char* step_ = "";
 };
 
@@ -254,13 +297,23 @@ enum class Band {
     UHF,   // takes block 0 straight after 0x60 when already waiting
 };
 
+// The band the hardware block sets.
+Band bandOf(const Hardware& hardware);
+
 // Reads the radio's image. Done: image holds all 57 blocks (block 0 with
 // its byte pairs put back in order); otherwise image is left as it was.
+// Whichever step a lead that went away cuts, the ending is LeadCut.
 TransferEnd upload(Link& link, unsigned char (&image)[imageSize]);
 
 // Writes image into the radio. manufacturer sends the blocks with header
-// 0x25 (the manufacturer's privilege) instead of 0x21.
+// 0x25 (the manufacturer's privilege) instead of 0x21. A lead that went
+// away ends it as LeadCut, wherever it went.
 TransferEnd download(Link& link, const unsigned char (&image)[imageSize], bool manufacturer, Band band);
+
+// The personality takes an image the radio sent: its own image becomes
+// that image and every block is read from it. True when the Sub CPU
+// setting changed (the shell then builds its menus anew).
+bool takeImage(Personality& p, const unsigned char (&image)[imageSize]);
 
 // The table a VHF radio's auxiliary block 0x37 receives at bytes 5..116
 // when it still holds 0x05 0x3C at bytes 5 and 6.

@@ -10,10 +10,8 @@ Progress::Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, Trace*
 
 void Progress::begin(const char* what) {
     what_ = what;
-    prompting_ = timedOut_ = blocksStarted_ = barShown_ = false;
+    prompting_ = blocksStarted_ = barShown_ = false;
     lastTenth_ = -1;
-    roundBlock_ = refused_ = -1;
-    rounds_ = 0;
 }
 
 void Progress::end() {
@@ -26,11 +24,10 @@ void Progress::prompt(core::TransferPrompt p) {
     switch (p) {
     case core::TransferPrompt::PowerCycle:
         if (!prompting_) {
-            std::fprintf(err_, "Switch radio OFF, then back ON to start uploading (waiting %d s)\n", waitSeconds_);
+            std::fprintf(err_, "%s %s (waiting %d s)\n", core::powerOnPrompt[0], core::powerOnPrompt[1], waitSeconds_);
             std::fflush(err_);
         }
         prompting_ = true;
-        promptAt_ = Clock::now();
         break;
     case core::TransferPrompt::PowerCycleDone:
     case core::TransferPrompt::Wait: prompting_ = false; break;
@@ -38,11 +35,8 @@ void Progress::prompt(core::TransferPrompt p) {
     }
 }
 
-void Progress::blocksBegin(int first) {
+void Progress::blocksBegin(int) {
     prompting_ = false;
-    if (first == roundBlock_) ++rounds_;
-    else roundBlock_ = first, rounds_ = 1;
-    if (rounds_ > maxRefusals) refused_ = first;
     if (!blocksStarted_) blocksAt_ = Clock::now();
     blocksStarted_ = true;
 }
@@ -70,14 +64,7 @@ void Progress::progress(int block, int blocks) {
     std::fflush(err_);
 }
 
-bool Progress::cancelRequested() {
-    if (platform::stopRequested() || refused_ >= 0) return true;
-    if (prompting_ && Clock::now() - promptAt_ >= std::chrono::seconds(waitSeconds_)) {
-        timedOut_ = true;
-        return true;
-    }
-    return false;
-}
+bool Progress::cancelRequested() { return platform::stopRequested(); }
 
 void Progress::onByte(core::ByteDir dir, uint8_t b, const char* step) {
     if (trace_) trace_->onByte(dir, b, step);

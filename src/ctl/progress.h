@@ -1,6 +1,6 @@
-// How a transfer looks on standard error: the power-on prompt with its time
-// limit, progress (a bar with percent and time left on a terminal, a line
-// for every tenth otherwise); every byte on the line goes to the trace.
+// How a transfer looks on standard error: the power-on prompt with the
+// time it waits, progress (a bar with percent and time left on a terminal,
+// a line for every tenth otherwise), and a trace of every byte on the line.
 #pragma once
 #include "core/transfer.h"
 #include "ctl/trace.h"
@@ -11,15 +11,12 @@
 
 namespace ctl {
 
-// How many rounds a write gives a block the radio refuses (NAK) before it
-// ends; the protocol alone would go on for ever.
-constexpr int maxRefusals = 10;
-
 class Progress : public core::TransferObserver {
 public:
     // err: where progress goes; terminal: whether it is one; quiet: only
-    // the prompt; waitSeconds: how long the power-on prompt waits;
-    // trace: where every byte is noted, or null.
+    // the prompt; waitSeconds: how long the power-on prompt waits (for its
+    // words: the transfer's policy keeps the time); trace: where every
+    // byte is noted, or null.
     Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, Trace* trace);
 
     // A new transfer: what it is doing ("reading", "writing", "verifying").
@@ -30,13 +27,10 @@ public:
     void prompt(core::TransferPrompt p) override;
     void blocksBegin(int first) override;
     void progress(int block, int blocks) override;
+    // A stop signal ends the transfer.
     bool cancelRequested() override;
     void onByte(core::ByteDir dir, uint8_t b, const char* step) override;
 
-    // Why a transfer was cancelled.
-    bool timedOut() const { return timedOut_; }
-    // The block the radio refused again and again (NAK), or -1.
-    int refusedBlock() const { return refused_; }
     // Blocks began arriving at the radio (a write may have changed it).
     bool blocksStarted() const { return blocksStarted_; }
 
@@ -47,10 +41,9 @@ private:
     int waitSeconds_;
     Trace* trace_;
     const char* what_ = "";
-    Clock::time_point blocksAt_{}, promptAt_{};
-    bool prompting_ = false, timedOut_ = false, blocksStarted_ = false, barShown_ = false;
+    Clock::time_point blocksAt_{};
+    bool prompting_ = false, blocksStarted_ = false, barShown_ = false;
     int lastTenth_ = -1;
-    int roundBlock_ = -1, rounds_ = 0, refused_ = -1;
 };
 
 } // namespace ctl

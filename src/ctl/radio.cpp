@@ -34,37 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using Image = unsigned char[imageSize];
 
-
-std::string trimLines(const std::string& text) {
-    std::string out, line;
-    for (std::size_t p = 0; p <= text.size();) {
-        std::size_t e = text.find('\n', p);
-        if (e == std::string::npos) e = text.size();
-        line = text.substr(p, e - p);
-        std::size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
-        if (a != std::string::npos) out += (out.empty() ? "" : " ") + line.substr(a, b - a + 1);
-        p = e + 1;
-    }
-    return out;
-}
-
-// Why an ending happened, beyond the screen's words.
-std::string reasonOf(core::TransferEnd end, unsigned errBits) {
-    char buf[96];
-    switch (end) {
-    case core::TransferEnd::LeadCut: return "the serial device went away or the radio did not echo a start byte";
-    case core::TransferEnd::UploadError: return "ten damaged or unanswered blocks in a row";
-    case core::TransferEnd::FrameError: return "a block did not start as the protocol says";
-    case core::TransferEnd::DataError:
-        std::snprintf(buf, sizeof buf, "a receive error inside a block (line status %02XH)", errBits);
-        return buf;
-    case core::TransferEnd::ChecksumError: return "a receive error on a block's checksum";
-    case core::TransferEnd::CommError:
-        return "a byte was not echoed, or the radio did not take its set-up block or restart";
-    case core::TransferEnd::NoResponse: return "the radio did not answer a block";
-    default: return "";
-    }
-}
+// How many times in a row a write lets the radio refuse (NAK) one block
+// before it ends; the protocol alone would go on for ever.
+constexpr int maxRefusals = 10;
 
 // The serial line, cut short by a stop signal: the protocol polls for a
 // cancel only where it waits long, so every byte on the line looks as well.
@@ -130,17 +102,17 @@ public:
     // A transfer; false with fault() set when it did not end Done.
     bool upload(const char* what, Image& image) {
         watch_.begin(what);
-        core::Link link(stoppable_, clock_, watch_);
+        core::Link link(stoppable_, clock_, watch_, policy());
         core::TransferEnd end = core::upload(link, image);
         watch_.end();
-        return ended(end, link.errorBits(), false);
+        return ended(end, link, false);
     }
     bool download(const Image& image, bool manufacturer, core::Band band) {
         watch_.begin("writing");
-        core::Link link(stoppable_, clock_, watch_);
+        core::Link link(stoppable_, clock_, watch_, policy());
         core::TransferEnd end = core::download(link, image, manufacturer, band);
         watch_.end();
-        return ended(end, link.errorBits(), true);
+        return ended(end, link, true);
     }
 
     const std::string& fault() const { return fault_; }
@@ -148,21 +120,17 @@ public:
     const std::string& state() const { return state_; }
 
 private:
-    bool ended(core::TransferEnd end, unsigned errBits, bool writing) {
+    // Nobody watches a command line's transfer: a block refused again and
+    // again, or a radio never switched on, ends it.
+    core::TransferPolicy policy() const { return {maxRefusals, o_.waitSeconds * 1000}; }
+
+    bool ended(core::TransferEnd end, const core::Link& link, bool writing) {
         if (end == core::TransferEnd::Done) return true;
         if (platform::stopRequested()) {
             fault_ = std::string("stopped by ") + platform::stopSignalName();
-        } else if (end == core::TransferEnd::Cancelled) {
-            if (watch_.refusedBlock() >= 0)
-                fault_ = "the radio refused block " + std::to_string(watch_.refusedBlock()) + " " +
-                         std::to_string(maxRefusals) + " times (NAK)";
-            else
-                fault_ = "the radio did not answer within " + std::to_string(o_.waitSeconds) + " seconds";
         } else {
-            std::string text = trimLines(core::endText(end, o_.port, errBits));
-            if (!o_.device.empty() && end == core::TransferEnd::LeadCut)
-                text = "Check that lead is connected to " + o_.device;
-            fault_ = text + " (" + reasonOf(end, errBits) + ")";
+            std::string port = o_.device.empty() ? "COM" + std::to_string(o_.port + 1) : o_.device;
+            fault_ = core::endReport(end, link, port);
         }
         if (writing && watch_.blocksStarted())
             state_ = "the radio may hold part of the new data: write it again before it is used";
@@ -204,11 +172,6 @@ int readRadio(const Options& o, Progress& watch, FILE* err, Image& image) {
     return exitDone;
 }
 
-// The personality of an image from the radio, read into the objects.
-void takeImage(const Image& image) {
-    std::memcpy(eepromData, image, imageSize);
-    personality().extractImage();
-}
 
 // The manufacturer password, asked on the terminal.
 bool askManufacturer(FILE* err) {
@@ -234,8 +197,7 @@ bool askManufacturer(FILE* err) {
 // A personality read from an image of the radio.
 std::unique_ptr<Personality> radioOf(const Image& image) {
     auto p = std::make_unique<Personality>();
-    std::memcpy(p->image, image, imageSize);
-    p->extractImage();
+    core::takeImage(*p, image);
     return p;
 }
 
@@ -364,8 +326,7 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
                         expected->mkt.serialNo + ", its software version, radio data and factory block");
         prefix += "cloned from " + plan.name + " (serial number " + expected->mkt.serialNo + "), ";
     }
-    core::Band band = expected->hardware.band != 0 ? core::Band::UHF : core::Band::VHF;
-    if (!s.download(expected->image, manufacturer, band)) return fault(prefix);
+    if (!s.download(expected->image, manufacturer, core::bandOf(expected->hardware))) return fault(prefix);
     r.serial = expected->mkt.serialNo;
     if (o.noVerify) {
         r.line = prefix + "written, not verified";
@@ -461,7 +422,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         if ((status = checkOutput(name, o.force, err)) != exitDone) break;
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
-        takeImage(image);
+        core::takeImage(personality(), image);
         if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) break;
         say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
         break;

@@ -4,6 +4,7 @@
 
 #include "platform/signals.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/serial.h>
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -30,12 +32,24 @@ int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Who holds the lock on an open device, from the kernel's table of locks:
-// a line of its own, "\n(by NAME, process PID)", or "" when it cannot be
-// told.
-std::string lockHolder(int fd) {
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) return "";
+// The name of process pid from /proc, "" when it cannot be told. The name
+// is the other program's to choose: its control bytes come escaped, to
+// stay off the terminal.
+std::string processName(long pid) {
+    std::string name;
+    if (FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "re")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, comm)) name = buf;
+        std::fclose(comm);
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    }
+    return printable(name);
+}
+
+// Who holds the lock on the device node st describes, from the kernel's
+// table of locks: a line of its own, "\n(by NAME, process PID)", or ""
+// when no one does or it cannot be told.
+std::string lockHolder(const struct stat& st) {
     char want[64];
     std::snprintf(want, sizeof want, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
                   (unsigned long long)st.st_ino);
@@ -53,16 +67,53 @@ std::string lockHolder(int fd) {
     }
     std::fclose(locks);
     if (pid <= 0) return "";
-    std::string name;
-    if (FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "re")) {
-        char buf[64] = {};
-        if (std::fgets(buf, sizeof buf, comm)) name = buf;
-        std::fclose(comm);
-        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    std::string name = processName(pid);
+    return "\n(by " + (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid) + ")";
+}
+
+// Another process that has the character device rdev open, as "NAME,
+// process PID", or "" when none can be seen (only the user's own
+// processes can be looked into).
+std::string openedBy(dev_t rdev) {
+    DIR* procs = ::opendir("/proc");
+    if (!procs) return "";
+    std::string found;
+    while (found.empty()) {
+        const dirent* p = ::readdir(procs);
+        if (!p) break;
+        char* end = nullptr;
+        long pid = std::strtol(p->d_name, &end, 10);
+        if (pid <= 0 || *end || pid == long(::getpid())) continue;
+        const std::string fds = std::string("/proc/") + p->d_name + "/fd/";
+        DIR* dir = ::opendir(fds.c_str());
+        if (!dir) continue;
+        while (const dirent* f = ::readdir(dir)) {
+            struct stat st{};
+            if (f->d_name[0] != '.' && ::stat((fds + f->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+                st.st_rdev == rdev) {
+                std::string name = processName(pid);
+                found = (name.empty() ? std::string("a program") : name) + ", process " + std::to_string(pid);
+                break;
+            }
+        }
+        ::closedir(dir);
     }
-    // The name is the other program's to choose: its control bytes stay off the terminal.
-    return "\n(by " + (name.empty() ? std::string("a program") : printable(name)) + ", process " +
-           std::to_string(pid) + ")";
+    ::closedir(procs);
+    return found;
+}
+
+// Why the device at path refused to open as busy. A program holding its
+// lock is named. Without one, the device is in exclusive mode that nobody
+// gave back (a program that set it was killed, say) while something still
+// holds the device open: the mode lasts until the last descriptor closes,
+// so whoever holds one is named.
+std::string busyProblem(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return "in use by another program";
+    if (std::string holder = lockHolder(st); !holder.empty()) return "in use by another program" + holder;
+    std::string who = S_ISCHR(st.st_mode) ? openedBy(st.st_rdev) : "";
+    return std::string("in exclusive mode, but no program holds its lock\n") +
+           (who.empty() ? "(kept so until every program has closed it)" : "(kept so while " + who + ", has it open)");
 }
 
 // The sentence a user can act on for a device that would not open.
@@ -107,7 +158,9 @@ int SerialPort::open(const std::string& path) {
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        problem_ = openProblem(errno, path);
+        // A device in another's exclusive mode refuses to open at all.
+        int err = errno;
+        problem_ = err == EBUSY ? busyProblem(path) : openProblem(err, path);
         return 0;
     }
     if (!::isatty(fd)) {
@@ -119,7 +172,8 @@ int SerialPort::open(const std::string& path) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         problem_ = openProblem(err, path);
-        if (err == EWOULDBLOCK) problem_ += lockHolder(fd);
+        struct stat st{};
+        if (err == EWOULDBLOCK && ::fstat(fd, &st) == 0) problem_ += lockHolder(st);
         ::close(fd);
         return 0;
     }

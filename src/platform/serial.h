@@ -34,7 +34,8 @@ public:
 
     // Opens and sets up the device. Returns 1, or 0 with the reason in
     // problem() ("not found", "in use by another program" with a line
-    // naming the program that holds it, ...).
+    // naming the program that holds it, "in exclusive mode, but no program
+    // holds its lock" with a line naming what keeps it so, ...).
     int open(const std::string& path);
     // Restores the device's previous settings and closes it.
     void close();

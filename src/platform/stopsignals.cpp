@@ -3,13 +3,20 @@
 #include "platform/signals.h"
 
 #include <csignal>
-#include <initializer_list>
 
 namespace platform {
 
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
+
+// The signals a user sends to end a program, with their names.
+struct Named {
+    int sig;
+    const char* name;
+};
+const Named stopping[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+                          {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}};
 
 void onStop(int sig) { requested = sig; }
 
@@ -24,18 +31,15 @@ void catchStopSignals() {
     sa.sa_handler = onStop;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;   // no SA_RESTART: a blocking wait returns at once
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
+    for (const Named& s : stopping) sigaction(s.sig, &sa, nullptr);
 }
 
 bool stopRequested() { return requested != 0; }
 int stopSignal() { return int(requested); }
 const char* stopSignalName() {
-    switch (requested) {
-    case SIGINT: return "SIGINT";
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    default: return "a signal";
-    }
+    for (const Named& s : stopping)
+        if (s.sig == requested) return s.name;
+    return "a signal";
 }
 
 void clearStopRequest() { requested = 0; }

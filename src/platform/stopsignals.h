@@ -1,5 +1,5 @@
 // The signals that ask a command-line program to stop (SIGINT, SIGTERM,
-// SIGHUP) taken as a request that the running work looks at, so that it
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2) taken as a request that the running work looks at, so that it
 // can end cleanly: the serial port given back, no half-written file.
 #pragma once
 
@@ -11,7 +11,7 @@ void catchStopSignals();
 bool stopRequested();
 // The signal that asked, 0 for none.
 int stopSignal();
-// "SIGINT", "SIGTERM" or "SIGHUP" for the signal that asked.
+// The name of the signal that asked ("SIGINT", "SIGQUIT", ...).
 const char* stopSignalName();
 // Forgets a request (the next radio of a fleet run starts afresh).
 void clearStopRequest();

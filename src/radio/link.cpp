@@ -10,7 +10,6 @@
 #include "tui/eq.h"
 #include "tui/notice.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -87,8 +86,8 @@ public:
     void prompt(core::TransferPrompt p) override {
         switch (p) {
         case core::TransferPrompt::PowerCycle:
-            text(box_, 3, 6, "Switch radio OFF, then", true);
-            text(box_, 4, 6, "back ON to start uploading", true);
+            text(box_, 3, 6, core::powerOnPrompt[0], true);
+            text(box_, 4, 6, core::powerOnPrompt[1], true);
             break;
         case core::TransferPrompt::PowerCycleDone: clearPrompt(box_); break;
         case core::TransferPrompt::Wait:
@@ -132,12 +131,12 @@ public:
     // The ending of a failed transfer: the chirp, the message, and the box
     // stays until the user answers it. A cancel closes the box at once.
     void showEnd(core::TransferEnd end, unsigned errBits, unsigned short port) {
-        if (end == core::TransferEnd::Done || end == core::TransferEnd::Cancelled) return;
+        const std::string msg = core::endText(end, port, errBits);
+        if (msg.empty()) return;
         int col = 10;
-        if (end == core::TransferEnd::LeadCut) col = 6;
+        if (end == core::TransferEnd::LeadCut || end == core::TransferEnd::NoEcho) col = 6;
         else if (end == core::TransferEnd::CommError || end == core::TransferEnd::NoResponse) col = 5;
         chirp();
-        const std::string msg = core::endText(end, port, errBits);
         int row = 3;
         for (size_t p = 0; p <= msg.size(); ++row) {
             size_t e = msg.find('\n', p);
@@ -169,12 +168,8 @@ void portNotice() {
     notice.wait();
 }
 
-// The personality takes the radio's image.
-void takeImage(Workspace& ws, ChannelsScreen& list, const unsigned char* image) {
-    std::memcpy(ws.image, image, imageSize);
-    ws.dataEdited = 0;
-    list.extractImage();
-}
+// The screens set no limits: the user ends a wait with Esc.
+constexpr core::TransferPolicy screensPolicy{};
 
 } // namespace
 
@@ -196,7 +191,7 @@ UploadResult upload(Workspace& ws, ChannelsScreen& list) {
         zBox box(6, 20, 9, 38, upload_atr, 1);
         text(box, 1, 3, "U P L O A D    F U N C T I O N", false);
         TransferBox watch(box, true);
-        core::Link link(*line, clock, watch);
+        core::Link link(*line, clock, watch, screensPolicy);
         core::TransferEnd end = core::upload(link, rx);
         if (end != core::TransferEnd::Done) {
             watch.showEnd(end, link.errorBits(), ws.comPort);
@@ -213,7 +208,9 @@ UploadResult upload(Workspace& ws, ChannelsScreen& list) {
         }
     }
     if (!yes) return UploadResult::Declined;
-    takeImage(ws, list, rx);
+    ws.dataEdited = 0;
+    if (core::takeImage(ws, rx)) ws.cpuChange = 1;
+    list.tableRead();
     ws.currFile = "            ";
     if (ws.cpuChange == 0) {
         list.initGroup();
@@ -238,9 +235,8 @@ void download(Workspace& ws) {
     text(box, 1, 3, "D O W N L O A D   F U N C T I O N", false);
     ws.formatImage();
     TransferBox watch(box, false);
-    core::Link link(*line, clock, watch);
-    core::TransferEnd end = core::download(link, ws.image, ws.privilege == 1,
-                                           ws.hardware.band != 0 ? core::Band::UHF : core::Band::VHF);
+    core::Link link(*line, clock, watch, screensPolicy);
+    core::TransferEnd end = core::download(link, ws.image, ws.privilege == 1, core::bandOf(ws.hardware));
     if (end != core::TransferEnd::Done) return watch.showEnd(end, link.errorBits(), ws.comPort);
     hold.close();
     cell(box, 5, 21, 0x02);

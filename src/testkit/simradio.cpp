@@ -89,6 +89,8 @@ void SimRadio::reachBlock(int k) {
     }
 }
 
+int SimRadio::toSend(int k) const { return k == faults.leaveOutBlock ? k + 1 : k; }
+
 void SimRadio::sendBlock(int k, uint64_t now) {
     reachBlock(k);
     if (cut || state == Dead) return;
@@ -115,7 +117,7 @@ void SimRadio::sendBlock(int k, uint64_t now) {
 }
 
 void SimRadio::hear(uint8_t raw, uint64_t now) {
-    if (cut) return;
+    if (cut || faults.noLead) return;
     send(raw, now);   // the lead's echo
     uint64_t t = pace ? now + ByteUs : now;
     uint8_t b = damage(raw);
@@ -152,8 +154,8 @@ void SimRadio::hear(uint8_t raw, uint64_t now) {
             frameByte(b, t);
         } else if (b == 0x70) {
             state = Sending;
-            sendBlock_ = 0;
-            sendBlock(0, t);
+            sendBlock_ = toSend(0);
+            sendBlock(sendBlock_, t);
         } else if (b == 0x60) {
             armed_ = true;
         } else if (band == 0 && b == 0x38) {
@@ -165,7 +167,7 @@ void SimRadio::hear(uint8_t raw, uint64_t now) {
         break;
     case Sending:
         if (b == 0x06) {
-            if (++sendBlock_ >= Blocks) {
+            if ((sendBlock_ = toSend(sendBlock_ + 1)) >= Blocks) {
                 ++uploads;
                 state = Idle;
                 event = "upload complete";
@@ -175,8 +177,8 @@ void SimRadio::hear(uint8_t raw, uint64_t now) {
         } else if (b == 0x15) {
             sendBlock(sendBlock_, t);
         } else if (b == 0x70 && out_.empty()) {
-            sendBlock_ = 0;
-            sendBlock(0, t);
+            sendBlock_ = toSend(0);
+            sendBlock(sendBlock_, t);
         }
         break;
     case AuxMode:

@@ -28,6 +28,8 @@ struct SimFaults {
     bool ignoreRestart = false;             // VHF: no ready byte after the restart request
     int silentBlock = -1;                   // the radio stops answering at block k (the lead still echoes)
     int cutBlock = -1;                      // the lead is cut at block k (the device goes away)
+    int leaveOutBlock = -1;                 // upload: the radio never sends block k
+    bool noLead = false;                    // nothing on the far end: no echo, no radio
     double noise = 0;                       // chance that a byte is damaged on the line, either way
     unsigned seed = 1;
 };
@@ -89,6 +91,7 @@ private:
     void auxByte(uint8_t b, uint64_t now);
     void finishFrame(uint64_t now);
     void reachBlock(int k);           // applies the silence and cut faults
+    int toSend(int k) const;          // the block the radio sends for block k (left out: the next)
     uint8_t damage(uint8_t b);
     void wantPower(uint64_t now);
 

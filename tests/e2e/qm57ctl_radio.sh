@@ -1,9 +1,10 @@
 #!/bin/bash
 # qm57ctl against radiosim on a pseudo-terminal: read, write with its
 # backup and read-back, verify finding a difference, and the faults (NAK,
-# bad checksum, silence, a cut lead, a busy port, no permission, a stop
-# signal): each ends with status 3 and its message, leaves no file and the
-# port's settings as they were.
+# bad checksum, silence, a cut lead, no lead, a block left out, a busy
+# port, no permission, the signals a user sends, the exclusive mode a
+# killed run leaves): each ends with status 3 and its message, leaves no
+# file and the port's settings as they were.
 set -u
 . "$2/tests/e2e/lib/qm57ctl.sh"
 
@@ -68,6 +69,25 @@ fault "bad checksum" "qm57ctl: Upload Error (ten damaged or unanswered blocks in
 fault "silence" "qm57ctl: the radio did not answer within 5 seconds" --silent-at 5
 fault "cut lead" "qm57ctl: Check that lead is connected to $WORK/com1" --cut-at 5
 has err "the radio was only read and is unchanged"
+has err "qm57ctl: Check that lead is connected to $WORK/com1 (the serial device went away)"
+# Nothing on the far end: said at once, not after the wait for power-on.
+fault "no lead" "qm57ctl: Check that lead is connected to $WORK/com1 (nothing came back on the line: no lead, or a lead to nothing)" --no-lead
+lacks err "Switch radio OFF"
+fault "a block left out" "qm57ctl: Upload Error (the radio never sent block 12)" --state waiting --leave-out 12
+
+# The same lead cut during a write, and no lead at all: the words of a read.
+for case in "cut:--cut-at 5:the serial device went away" \
+            "none:--no-lead:nothing came back on the line: no lead, or a lead to nothing"; do
+    IFS=: read -r what opts why <<<"$case"
+    cp "$DATA/defaultv.zr5" radio.zr5
+    # shellcheck disable=SC2086
+    start_sim radio.zr5 $opts
+    ctl write --no-backup --force --no-verify plan
+    status_is 3 $? "write, lead $what"
+    has err "qm57ctl: Check that lead is connected to $WORK/com1 ($why)"
+    check test "$(grep -c "Check that lead" err)" = 1
+    stop_sim
+done
 
 # A NAK, again and again: the write gives up.
 cp "$DATA/defaultv.zr5" radio.zr5
@@ -121,19 +141,50 @@ check test ! -e stopped.ZR5
 check test "$(stty -g -F "$WORK/com1")" = "$before"
 stop_sim
 
-# Ctrl-C in the middle of a write.
-cp "$DATA/defaultv.zr5" radio.zr5
-start_sim radio.zr5 --pace
-before=$(stty -g -F "$WORK/com1")
-"$CTL" --device "$WORK/com1" --no-backup --force --no-verify write plan >out 2>err &
+# Ctrl-C in the middle of a write, and the other signals a user sends
+# (those once the first blocks are in).
+for sig in INT QUIT USR1; do
+    mark="writing: 20%"; [ $sig = INT ] || mark="writing: 10%"
+    cp "$DATA/defaultv.zr5" radio.zr5
+    start_sim radio.zr5 --pace
+    before=$(stty -g -F "$WORK/com1")
+    "$CTL" --device "$WORK/com1" --no-backup --force --no-verify write plan >out 2>err &
+    pid=$!
+    for _ in $(seq 600); do grep -q "$mark" err && break; sleep 0.05; done
+    kill -$sig $pid
+    wait $pid
+    status_is 3 $? "SIG$sig"
+    has err "qm57ctl: stopped by SIG$sig"
+    has err "qm57ctl: the radio may hold part of the new data: write it again before it is used"
+    check test "$(stty -g -F "$WORK/com1")" = "$before"
+    stop_sim
+done
+
+# A read killed outright (kill -9) cannot give the port's exclusive mode
+# back; the far end keeps the device open, so the mode stays. The next run
+# is not told of a program using the port, since none holds its lock;
+# one that may open the port anyway (the administrator) gives it back.
+start_sim "$DATA/defaultv.zr5" --pace
+"$CTL" --device "$WORK/com1" read killed >out 2>err &
 pid=$!
-for _ in $(seq 600); do grep -q "writing: 20%" err && break; sleep 0.05; done
-kill -INT $pid
-wait $pid
-status_is 3 $? "SIGINT"
-has err "qm57ctl: stopped by SIGINT"
-has err "qm57ctl: the radio may hold part of the new data: write it again before it is used"
-check test "$(stty -g -F "$WORK/com1")" = "$before"
+for _ in $(seq 100); do grep -q "reading: 20%" err && break; sleep 0.05; done
+kill -KILL $pid
+wait $pid 2>/dev/null
+unprivileged() {   # qm57ctl without the capability that ignores the mode
+    if [ "$(id -u)" = 0 ]; then setpriv --bounding-set -sys_admin "$CTL" --device "$WORK/com1" "$@" >out 2>err
+    else ctl "$@"; fi
+}
+unprivileged --wait 2 read after
+status_is 3 $? "after kill -9"
+has err "qm57ctl: Problem with COM port: $WORK/com1: in exclusive mode, but no program holds its lock (kept so while radiosim, process $sim_pid, has it open)"
+lacks err "in use by another program"
+if [ "$(id -u)" = 0 ]; then
+    ctl --wait 2 read after
+    lacks err "Problem with COM port"
+    unprivileged --wait 2 read after
+    lacks err "Problem with COM port"
+fi
+rm -f after.ZR5 killed.ZR5
 stop_sim
 
 # The trace: every byte with its direction and step.

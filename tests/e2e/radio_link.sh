@@ -2,7 +2,8 @@
 # The radio link in tmux against radiosim on a pseudo-terminal: upload a
 # VHF and a UHF radio and compare the saved file with the radio byte for
 # byte; edit a channel, download, and find the radio holding the saved
-# file; a lead pulled mid-transfer; no radio at all, left with Esc.
+# file; a lead pulled mid-transfer; a lead to nothing; no radio at all,
+# left with Esc.
 set -u
 BUILD=$1
 SOURCE_DIR=$2
@@ -136,6 +137,15 @@ e2e_keys u
 waitfor "Problem with COM port"
 e2e_keys Enter
 sleep 0.3
+check alive
+
+# A lead to nothing: said at once, without the power-on prompt.
+start_sim "$WORK/radio-v.zr5" --no-lead
+upload
+waitfor "Check that lead is" 10 && waitfor "connected to COM1"
+e2e_screen | grep -qF "back ON to start uploading" && { e2e_fail "the power-on prompt for a lead to nothing"; fail=1; }
+e2e_keys Enter
+waitfor "F10 for Menus"
 check alive
 
 # No radio at all: the prompt stays until Esc, which ends it silently.

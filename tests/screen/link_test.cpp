@@ -1,7 +1,9 @@
-// Upload and download against the simulated radio on the virtual clock:
-// both start-ups, every ending with its message at its place, NAK and
-// resend, Esc, block 0's byte order, the auxiliary block, the privileged
-// header, and a declined overwrite that leaves everything as it was.
+// The transfer box against the simulated radio on the virtual clock: what
+// the box adds to the protocol (which core's own tests cover). The prompt,
+// the bar, the counter and the end mark in their cells, every ending's
+// message at its place after the chirp, Esc, the screens' unlimited waits,
+// the ws.privilege and the band handed to the protocol, and the image taken
+// (or, declined, left as it was).
 #include "support/screens_fixture.h"
 #include "radio/link.h"
 #include "testkit/simradio.h"
@@ -89,17 +91,6 @@ struct Transfer : ::testing::Test, FreshScreens {
     uint8_t cellAt(int row, int col) { return console.ch(BoxRow + row, BoxCol + col); }
     void press(uint16_t key) { console.key(key); }
 
-    // Every frame the PC sent for block k (header at the start).
-    int framesSent(int k) {
-        int n = 0;
-        const auto& s = line.sent;
-        for (size_t i = 0; i + 2 < s.size(); ++i)
-            if ((s[i] == 0x21 || s[i] == 0x25) && s[i + 1] == 0x82 && s[i + 2] == k && i + 131 < s.size()) {
-                ++n;
-                i += 131;
-            }
-        return n;
-    }
 };
 
 // ---------------------------------------------------------------- upload
@@ -134,10 +125,6 @@ TEST_F(Transfer, UploadOfARadioSwitchedOnAtThePrompt) {
     upload(ws, channelsScreen);
     EXPECT_TRUE(prompt);
     EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
-    // The ready byte is answered with 0x20, then the start byte again.
-    auto p = std::find(line.sent.begin(), line.sent.end(), 0x20);
-    ASSERT_NE(p, line.sent.end());
-    EXPECT_EQ(*(p + 1), 0x70);
 }
 
 TEST_F(Transfer, UploadWithNoRadioWaitsAtThePromptUntilEsc) {
@@ -155,15 +142,15 @@ TEST_F(Transfer, UploadWithNoRadioWaitsAtThePromptUntilEsc) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
 }
 
-TEST_F(Transfer, UploadAnswersABadChecksumWithNakAndTakesTheBlockAgain) {
-    radio.state = SimRadio::Waiting;
-    radio.faults.badSumBlock = 5;
-    radio.faults.badSumTimes = 3;
-    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload(ws, channelsScreen);
-    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 3);
-    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x06), 57);
-    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
+SimFaults noLead() {
+    SimFaults f;
+    f.noLead = true;
+    return f;
+}
+SimFaults leftOut(int k) {
+    SimFaults f;
+    f.leaveOutBlock = k;
+    return f;
 }
 
 // Each failure: its message at its place, after the chirp; the image stays.
@@ -175,6 +162,7 @@ struct UploadEnding {
     int row, col;
     const char* line1;
     const char* line2;
+    SimFaults more{};     // the lead to nothing, the block left out
 };
 
 class UploadEndings : public Transfer, public ::testing::WithParamInterface<UploadEnding> {};
@@ -189,6 +177,8 @@ TEST_P(UploadEndings, EndWithTheirMessageAndKeepTheImage) {
         radio.faults.errorAt = e.errorAt;
     }
     radio.faults.cutBlock = e.cutBlock;
+    radio.faults.noLead = e.more.noLead;
+    radio.faults.leaveOutBlock = e.more.leaveOutBlock;
     std::vector<uint8_t> before(ws.image, ws.image + imageSize);
     expectEnding(e.row, e.col, e.line1, e.line2);
     EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
@@ -207,33 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         UploadEnding{"ErrorOnBlockNumber", 0, 2, -1, 3, 10, "Communication Error", nullptr},
         UploadEnding{"ErrorOnData", 0, 40, -1, 3, 10, "     Timeout 2", "connected to ERR: 8H"},
         UploadEnding{"ErrorOnChecksum", 0, 131, -1, 3, 10, "     Timeout 4", nullptr},
-        UploadEnding{"LeadCut", 0, -1, 20, 3, 6, "Check that lead is        ", "connected to COM1         "}),
+        UploadEnding{"LeadCut", 0, -1, 20, 3, 6, "Check that lead is        ", "connected to COM1         "},
+        UploadEnding{"NoLead", 0, -1, -1, 3, 6, "Check that lead is        ", "connected to COM1         ",
+                     noLead()},
+        UploadEnding{"BlockLeftOut", 0, -1, -1, 3, 10, " Upload Error", nullptr, leftOut(12)}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Transfer, NineBadBlocksInARowAreStillRecovered) {
-    radio.state = SimRadio::Waiting;
-    radio.faults.badSumBlock = 5;
-    radio.faults.badSumTimes = 9;
-    when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
-    upload(ws, channelsScreen);
-    EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
-}
-
-TEST_F(Transfer, TenSilentAnswersAfterThePowerOnEndInUploadError) {
-    // Switched on, the radio takes the start byte and then never sends.
-    radio.state = SimRadio::Off;
-    radio.autoPowerMs = 1000;
-    radio.faults.silentBlock = 0;
-    std::vector<uint8_t> before(ws.image, ws.image + imageSize);
-    expectEnding(3, 10, " Upload Error", nullptr);
-    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
-    EXPECT_TRUE(ending.message) << at(3, 0, 36);
-    EXPECT_EQ(ending.beeps, 2);
-    // Each time-out but the last is answered with a rejection.
-    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0x15), 9);
-    EXPECT_FALSE(console.contains("U P L O A D"));
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image));
-}
 
 TEST_F(Transfer, DeclinedOverwriteLeavesEverythingAsItWas) {
     radio.state = SimRadio::Waiting;
@@ -296,57 +264,6 @@ TEST_F(Transfer, DownloadToAVhfRadioRewritesItsAuxiliaryBlock) {
     EXPECT_EQ(console.beeps(), 0);
 }
 
-TEST_F(Transfer, DownloadLeavesACorrectedAuxiliaryBlockAlone) {
-    radio.state = SimRadio::Idle;
-    std::copy(core::auxTable, core::auxTable + 112, radio.aux + 5);
-    download(ws);
-    EXPECT_EQ(radio.auxReads, 1);
-    EXPECT_EQ(radio.auxWrites, 0);
-    EXPECT_EQ(radio.downloads, 1);
-    // Without the rewrite no 0xF3 frame is on the line.
-    EXPECT_EQ(std::count(line.sent.begin(), line.sent.end(), 0xF3), std::count(ws.image, ws.image + imageSize, 0xF3));
-}
-
-TEST_F(Transfer, OnlyAnAuxiliaryBlockHolding05And3CIsRewritten) {
-    struct Case {
-        uint8_t b5, b6;
-        int writes;
-    };
-    for (Case c : {Case{0x05, 0x3C, 1}, Case{0x05, 0x3D, 0}, Case{0x04, 0x3C, 0}, Case{0x3C, 0x05, 0}}) {
-        SimRadio vhf;
-        vhf.state = SimRadio::Idle;
-        for (int i = 0; i < 128; ++i) vhf.aux[i] = uint8_t(0x40 + i);
-        vhf.aux[5] = c.b5;
-        vhf.aux[6] = c.b6;
-        std::vector<uint8_t> aux(vhf.aux, vhf.aux + 128);
-        SimLine vhfLine(vhf, console);
-        useLine(&vhfLine);
-        download(ws);
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.b5) << " " << int(c.b6));
-        EXPECT_EQ(vhf.auxWrites, c.writes);
-        EXPECT_EQ(vhf.downloads, 1);
-        if (c.writes) {
-            // The table over bytes 5..116; the rest of the block as read.
-            aux.erase(aux.begin() + 5, aux.begin() + 117);
-            aux.insert(aux.begin() + 5, core::auxTable, core::auxTable + 112);
-        }
-        EXPECT_TRUE(std::equal(aux.begin(), aux.end(), vhf.aux));
-    }
-}
-
-TEST_F(Transfer, DownloadSendsBlockZeroWithItsPairsExchanged) {
-    radio.state = SimRadio::Idle;
-    download(ws);
-    auto& s = line.sent;
-    size_t i = 0;
-    while (i + 3 < s.size() && !(s[i] == 0x21 && s[i + 1] == 0x82 && s[i + 2] == 0)) ++i;
-    ASSERT_LT(i + 131, s.size());
-    for (int j = 0; j < 128; ++j) EXPECT_EQ(s[i + 3 + j], ws.image[j ^ 1]) << j;
-    unsigned sum = 0;
-    for (int j = 0; j < 131; ++j) sum += s[i + j];
-    EXPECT_EQ(s[i + 131], sum & 0xFF);
-}
-
 TEST_F(Transfer, ManufacturerPrivilegeHeadsEveryBlockWith0x25) {
     radio.state = SimRadio::Idle;
     for (int p : {0, 1}) {
@@ -407,8 +324,6 @@ TEST_F(Transfer, RejectedBlockIsSentAgainWithTheBarFromEmpty) {
     };
     download(ws);
     EXPECT_EQ(bars, (std::vector<std::string>{"##......", "........", "........"}));
-    EXPECT_EQ(framesSent(16), 3);
-    EXPECT_EQ(framesSent(15), 1);
     EXPECT_EQ(radio.downloads, 1);
 }
 
@@ -476,7 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
     Link, DownloadEndings,
     ::testing::Values(
         DownloadEnding{"RadioStopsAnswering", 20, -1, false, {}, 3, 5, " No response from radio ", nullptr},
-        DownloadEnding{"LeadCutMidTransfer", -1, 20, false, {}, 3, 5, "   Communication Error  ", nullptr},
+        DownloadEnding{"LeadCutMidTransfer", -1, 20, false, {}, 3, 6, "Check that lead is        ",
+                       "connected to COM1         "},
+        DownloadEnding{"NoLead", -1, -1, false, noLead(), 3, 6, "Check that lead is        ",
+                       "connected to COM1         "},
         DownloadEnding{"LeadCutAtThePrompt", -1, -1, true, {}, 3, 6, "Check that lead is        ",
                        "connected to COM1         "},
         DownloadEnding{"AuxiliaryNeverSent", -1, -1, false, auxFault(&SimFaults::ignoreAuxRead), 3, 5,
@@ -492,37 +410,78 @@ INSTANTIATE_TEST_SUITE_P(
                        "   Communication Error  ", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-
-namespace {
-
-// Line noise both ways: every transfer ends, by itself or with a message,
-// and an accepted upload holds exactly the radio's image.
-TEST_F(Transfer, NoisyLineNeverHoldsTheProgramNorCorruptsAnUpload) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        SimRadio noisy;
-        std::copy(radio.image, radio.image + SimRadio::ImageSize, noisy.image);
-        noisy.state = SimRadio::Waiting;
-        noisy.autoPowerMs = 1500;
-        noisy.faults.noise = 0.002;
-        noisy.faults.seed = seed;
-        SimLine noisyLine(noisy, console);
-        useLine(&noisyLine);
-        std::vector<uint8_t> before(ws.image, ws.image + imageSize);
-        bool completed = false;
-        // Whatever the box ends with, the user answers it.
+// A lead to nothing: the box says to check it, and never asks for the
+// radio to be switched on.
+TEST_F(Transfer, ALeadToNothingIsToldWithoutThePowerOnPrompt) {
+    radio.faults.noLead = true;
+    for (bool down : {false, true}) {
         stages.clear();
         stage = 0;
-        when([&] { return console.contains("Upload is completed") || console.contains("Error") ||
-                          console.contains("Timeout") || console.contains("Check that lead"); },
-             [&] {
-                 completed = console.contains("Upload is completed");
-                 press(platform::keys::Enter);
-             });
+        bool prompted = false, told = false;
+        when([&] {
+            prompted = prompted || console.contains("Switch radio OFF");
+            return shows(3, 6, "Check that lead is") && shows(4, 6, "connected to COM1");
+        }, [&] {
+            told = true;
+            press(platform::keys::Enter);
+        });
         console.then([this] { poll(); });
-        upload(ws, channelsScreen);
-        if (completed) EXPECT_EQ(std::memcmp(ws.image, noisy.image, imageSize), 0) << "seed " << seed;
-        else EXPECT_TRUE(std::equal(before.begin(), before.end(), ws.image)) << "seed " << seed;
+        if (down) download(ws);
+        else EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
+        SCOPED_TRACE(down);
+        EXPECT_TRUE(told);
+        EXPECT_FALSE(prompted);
+        EXPECT_FALSE(console.contains(down ? "D O W N L O A D" : "U P L O A D"));
+    }
+}
+
+// The screens set no limits: a block refused again and again is sent
+// until the radio takes it, and the power-on prompt waits for the user.
+TEST_F(Transfer, TheScreensWaitAsLongAsTheUserDoes) {
+    radio.state = SimRadio::Idle;
+    radio.faults.nakBlock = 16;
+    radio.faults.nakTimes = 30;
+    download(ws);
+    EXPECT_EQ(radio.downloads, 1);
+    EXPECT_EQ(std::memcmp(radio.image, ws.image, imageSize), 0);
+    EXPECT_EQ(console.beeps(), 0);
+
+    SimRadio off;
+    off.state = SimRadio::Off;
+    SimLine offLine(off, console);
+    useLine(&offLine);
+    stages.clear();
+    stage = 0;
+    uint64_t shown = 0;
+    bool stillThere = false;
+    when([&] { return console.contains("Switch radio OFF"); }, [&] { shown = console.monoMs(); });
+    when([&] { return console.monoMs() >= shown + 5 * 60 * 1000; }, [&] {
+        stillThere = shows(3, 6, "Switch radio OFF, then") && shows(4, 6, "back ON to start uploading");
+        press(Esc);
+    });
+    console.then([this] { poll(); });
+    EXPECT_EQ(upload(ws, channelsScreen), UploadResult::NotRead);
+    EXPECT_TRUE(allDone());
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(console.beeps(), 0);
+}
+
+// The radio's image with another Sub CPU setting makes the shell build
+// its menus anew; with the same one it does not.
+TEST_F(Transfer, AnImageWithAnotherSubCpuAsksForNewMenus) {
+    radio.state = SimRadio::Waiting;
+    for (bool same : {true, false}) {
+        ws.extract(radio.image);
+        if (!same) ws.option.subCpu = uint8_t(ws.option.subCpu ^ 1);
+        ws.cpuChange = 0;
+        radio.state = SimRadio::Waiting;
+        stages.clear();
+        stage = 0;
+        when([&] { return console.contains("Upload is completed"); }, [&] { press(platform::keys::Enter); });
+        console.then([this] { poll(); });
+        EXPECT_EQ(upload(ws, channelsScreen), UploadResult::Taken);
+        EXPECT_EQ(ws.cpuChange, same ? 0 : 1) << same;
+        EXPECT_EQ(std::memcmp(ws.image, radio.image, imageSize), 0);
     }
 }
 

@@ -1,6 +1,6 @@
 // Progress of a transfer on standard error: a line per tenth when it is no
-// terminal, a bar with percent and time left on one; the trace; a block
-// the radio keeps refusing ends the write.
+// terminal, a bar with percent and time left on one; the trace; only a
+// stop signal cancels.
 #include "ctl/progress.h"
 #include "support/ctl_run.h"
 #include "support/tempdir.h"
@@ -62,19 +62,14 @@ TEST(CtlProgress, TheTraceHasEveryByteWithDirectionAndStep) {
     EXPECT_NE(text.find(" recv 82 frame\n"), std::string::npos) << text;
 }
 
-TEST(CtlProgress, ABlockRefusedTooOftenEndsTheWrite) {
-    ctl::Progress p(stderr, false, true, 60, nullptr);
+TEST(CtlProgress, OnlyAStopSignalCancels) {
+    // The limits of a transfer are its policy's, kept by the protocol: the
+    // observer neither counts refusals nor times the prompt.
+    ctl::Progress p(stderr, false, true, 1, nullptr);
     p.begin("writing");
+    p.prompt(core::TransferPrompt::PowerCycle);
     p.blocksBegin(0);
+    for (int i = 0; i < 40; ++i) p.blocksBegin(7);   // NAK after NAK
     EXPECT_FALSE(p.cancelRequested());
-    for (int i = 0; i < ctl::maxRefusals; ++i) p.blocksBegin(7);   // NAK after NAK
-    EXPECT_FALSE(p.cancelRequested());
-    EXPECT_EQ(p.refusedBlock(), -1);
-    p.blocksBegin(7);
-    EXPECT_TRUE(p.cancelRequested());
-    EXPECT_EQ(p.refusedBlock(), 7);
-    // Refusals of different blocks are no reason to stop.
-    p.begin("writing");
-    for (int k = 0; k < 40; ++k) p.blocksBegin(k);
-    EXPECT_FALSE(p.cancelRequested());
+    EXPECT_TRUE(p.blocksStarted());
 }

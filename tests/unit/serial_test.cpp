@@ -8,13 +8,18 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <termios.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +178,81 @@ TEST_F(Pty, FarEndGoingAwayFailsEveryCallAtOnce) {
     EXPECT_EQ(port.write(0x70), 0);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_LT(ms, 1000);
+}
+
+// Runs f in a child process without the administrator's capability (which
+// opens a device in exclusive mode regardless) and gives back what f
+// returned; a child killed by a signal gives "killed".
+std::string inChildWithoutAdmin(const std::function<std::string()>& f) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[2]{};
+        if (syscall(SYS_capget, &head, caps) == 0) {
+            caps[CAP_SYS_ADMIN / 32].effective &= ~(1u << (CAP_SYS_ADMIN % 32));
+            syscall(SYS_capset, &head, caps);
+        }
+        std::string r = f();
+        ssize_t w = write(fds[1], r.data(), r.size());
+        (void)w;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? "killed" : got;
+}
+
+// A program killed while it has the port (kill -9: no chance to give
+// back the exclusive mode) leaves the device in that mode for as long as
+// another descriptor holds it, here the far end's. The next program is
+// not told the port is in use when no one holds its lock.
+TEST_F(Pty, ExclusiveModeLeftByAKilledProgramIsToldAsSuch) {
+    EXPECT_EQ(inChildWithoutAdmin([&] {
+                  static SerialPort killed;   // never closed
+                  if (killed.open(slave) != 1) return killed.problem();
+                  kill(getpid(), SIGKILL);
+                  return std::string("alive");
+              }),
+              "killed");
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    EXPECT_EQ(inChildWithoutAdmin([&] {
+                  SerialPort next;
+                  return next.open(slave) == 1 ? std::string("opened") : next.problem();
+              }),
+              "in exclusive mode, but no program holds its lock\n(kept so while " + comm + ", process " +
+                  std::to_string(getpid()) + ", has it open)");
+    // A program that may open it anyway gives the mode back when it closes.
+    SerialPort admin;
+    if (admin.open(slave) != 1) GTEST_SKIP() << "the exclusive mode can only be ended by an administrator";
+    admin.close();
+    EXPECT_EQ(inChildWithoutAdmin([&] {
+                  SerialPort next;
+                  return next.open(slave) == 1 ? std::string("opened") : next.problem();
+              }),
+              "opened");
+}
+
+// A program holding the lock is named even when the exclusive mode is
+// what refuses the open.
+TEST_F(Pty, TheLockHolderIsNamedWhenExclusiveModeRefusesTheOpen) {
+    SerialPort first;
+    ASSERT_EQ(first.open(slave), 1);
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    EXPECT_EQ(inChildWithoutAdmin([&] {
+                  SerialPort second;
+                  return second.open(slave) == 1 ? std::string("opened") : second.problem();
+              }),
+              "in use by another program\n(by " + comm + ", process " + std::to_string(getpid()) + ")");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The upload and download protocol without a screen: core's transfer
 // against the simulated radio on the virtual clock, watched by a recording
-// observer. Every ending, the prompts and progress in their order, Esc as a
-// cancel, NAK and resend, block 0's byte order, the auxiliary block, the
-// privileged header, the byte trace and the endings' texts.
+// observer. Every ending with its words, the prompts and progress in their
+// order, Esc as a cancel, NAK and resend, block 0's byte order, the
+// auxiliary block, the privileged header, the byte trace, a pulled lead
+// and a lead to nothing, and the limits of a caller's policy.
 #include "core/transfer.h"
 #include "testkit/simradio.h"
 
@@ -104,7 +105,8 @@ struct EndCase {
     Band band;
     std::function<void(SimRadio&, Recorder&)> setUp;
     TransferEnd end;
-    unsigned errBits;   // checked for DataError
+    unsigned errBits;     // checked for DataError
+    const char* report;   // the ending in one line, on COM1
 };
 
 class Endings : public CoreTransfer, public ::testing::WithParamInterface<EndCase> {};
@@ -114,6 +116,7 @@ TEST_P(Endings, EndAsTheyShould) {
     c.setUp(radio, rec);
     TransferEnd end = c.download ? down(c.band) : up();
     EXPECT_EQ(end, c.end);
+    EXPECT_EQ(core::endReport(end, link, "COM1"), c.report);
     if (end == TransferEnd::DataError) {
         EXPECT_EQ(link.errorBits(), c.errBits);
     }
@@ -165,88 +168,117 @@ void cutAtPrompt(SimRadio& r, Recorder& rec) {
     };
 }
 
+// The endings in one line.
+const char* const leadCut = "Check that lead is connected to COM1 (the serial device went away)";
+const char* const noLead =
+    "Check that lead is connected to COM1 (nothing came back on the line: no lead, or a lead to nothing)";
+const char* const uploadError = "Upload Error (ten damaged or unanswered blocks in a row)";
+const char* const frameError = "Communication Error (a block did not start as the protocol says)";
+const char* const dataError = "Timeout 2 connected to ERR: 8H (a receive error inside a block (line status 08H))";
+const char* const checksumError = "Timeout 4 (a receive error on a block's checksum)";
+const char* const commError =
+    "Communication Error (a byte was not echoed, or the radio did not take its set-up block or restart)";
+const char* const noResponse = "No response from radio (the radio did not answer a block)";
+const char* const cancelled = "the transfer was cancelled";
+
+std::function<void(SimRadio&, Recorder&)> withoutLead(int band) {
+    return [band](SimRadio& r, Recorder&) {
+        r.band = band;
+        r.faults.noLead = true;
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Core, Endings,
     ::testing::Values(
         // upload
-        EndCase{"UploadFromAWaitingRadio", false, Band::VHF, waiting, TransferEnd::Done, 0},
+        EndCase{"UploadFromAWaitingRadio", false, Band::VHF, waiting, TransferEnd::Done, 0, ""},
         EndCase{"UploadSwitchedOnAtThePrompt", false, Band::VHF,
                 [](SimRadio& r, Recorder&) {
                     r.state = SimRadio::Off;
                     r.autoPowerMs = 2000;
                 },
-                TransferEnd::Done, 0},
-        EndCase{"UploadEscAtThePrompt", false, Band::VHF, escAtPrompt, TransferEnd::Cancelled, 0},
-        EndCase{"UploadLeadCutAtThePrompt", false, Band::VHF, cutAtPrompt, TransferEnd::LeadCut, 0},
-        EndCase{"UploadNineBadBlocksRecovered", false, Band::VHF, badSums(9), TransferEnd::Done, 0},
-        EndCase{"UploadTenBadBlocks", false, Band::VHF, badSums(10), TransferEnd::UploadError, 0},
-        EndCase{"UploadErrorOnLength", false, Band::VHF, errorAt(1), TransferEnd::FrameError, 0},
-        EndCase{"UploadErrorOnBlockNumber", false, Band::VHF, errorAt(2), TransferEnd::FrameError, 0},
-        EndCase{"UploadErrorOnData", false, Band::VHF, errorAt(40), TransferEnd::DataError, 0x08},
-        EndCase{"UploadErrorOnChecksum", false, Band::VHF, errorAt(131), TransferEnd::ChecksumError, 0},
+                TransferEnd::Done, 0, ""},
+        EndCase{"UploadEscAtThePrompt", false, Band::VHF, escAtPrompt, TransferEnd::Cancelled, 0, cancelled},
+        EndCase{"UploadLeadCutAtThePrompt", false, Band::VHF, cutAtPrompt, TransferEnd::LeadCut, 0, leadCut},
+        EndCase{"UploadNineBadBlocksRecovered", false, Band::VHF, badSums(9), TransferEnd::Done, 0, ""},
+        EndCase{"UploadTenBadBlocks", false, Band::VHF, badSums(10), TransferEnd::UploadError, 0, uploadError},
+        EndCase{"UploadErrorOnLength", false, Band::VHF, errorAt(1), TransferEnd::FrameError, 0, frameError},
+        EndCase{"UploadErrorOnBlockNumber", false, Band::VHF, errorAt(2), TransferEnd::FrameError, 0, frameError},
+        EndCase{"UploadErrorOnData", false, Band::VHF, errorAt(40), TransferEnd::DataError, 0x08, dataError},
+        EndCase{"UploadErrorOnChecksum", false, Band::VHF, errorAt(131), TransferEnd::ChecksumError, 0, checksumError},
         EndCase{"UploadLeadCut", false, Band::VHF,
                 [](SimRadio& r, Recorder&) {
                     r.state = SimRadio::Waiting;
                     r.faults.cutBlock = 20;
                 },
-                TransferEnd::LeadCut, 0},
+                TransferEnd::LeadCut, 0, leadCut},
         EndCase{"UploadSilentAfterThePowerOn", false, Band::VHF,
                 [](SimRadio& r, Recorder&) {
                     r.state = SimRadio::Off;
                     r.autoPowerMs = 1000;
                     r.faults.silentBlock = 0;
                 },
-                TransferEnd::UploadError, 0},
+                TransferEnd::UploadError, 0, uploadError},
+        EndCase{"UploadWithoutLead", false, Band::VHF, withoutLead(0), TransferEnd::NoEcho, 0, noLead},
+        EndCase{"UploadMissingABlock", false, Band::VHF,
+                [](SimRadio& r, Recorder&) {
+                    r.state = SimRadio::Waiting;
+                    r.faults.leaveOutBlock = 12;
+                },
+                TransferEnd::BlockMissing, 0, "Upload Error (the radio never sent block 12)"},
         // download
-        EndCase{"DownloadVhf", true, Band::VHF, idle, TransferEnd::Done, 0},
+        EndCase{"DownloadVhf", true, Band::VHF, idle, TransferEnd::Done, 0, ""},
         EndCase{"DownloadUhfDirect", true, Band::UHF,
                 [](SimRadio& r, Recorder&) {
                     r.band = 1;
                     r.state = SimRadio::Waiting;
                 },
-                TransferEnd::Done, 0},
+                TransferEnd::Done, 0, ""},
         EndCase{"DownloadUhfSwitchedOnAtThePrompt", true, Band::UHF,
                 [](SimRadio& r, Recorder&) {
                     r.band = 1;
                     r.state = SimRadio::Idle;
                     r.autoPowerMs = 1500;
                 },
-                TransferEnd::Done, 0},
-        EndCase{"DownloadEscAtThePrompt", true, Band::UHF, escAtPrompt, TransferEnd::Cancelled, 0},
+                TransferEnd::Done, 0, ""},
+        EndCase{"DownloadEscAtThePrompt", true, Band::UHF, escAtPrompt, TransferEnd::Cancelled, 0, cancelled},
         EndCase{"DownloadEscAtABlock", true, Band::VHF,
                 [](SimRadio& r, Recorder& rec) {
                     r.state = SimRadio::Idle;
                     r.faults.silentBlock = 20;
                     rec.onProgress = [&rec](int k) { rec.cancel = k == 19; };
                 },
-                TransferEnd::Cancelled, 0},
+                TransferEnd::Cancelled, 0, cancelled},
         EndCase{"DownloadRadioStopsAnswering", true, Band::VHF,
                 [](SimRadio& r, Recorder&) {
                     r.state = SimRadio::Idle;
                     r.faults.silentBlock = 20;
                 },
-                TransferEnd::NoResponse, 0},
+                TransferEnd::NoResponse, 0, noResponse},
         EndCase{"DownloadLeadCutMidTransfer", true, Band::VHF,
                 [](SimRadio& r, Recorder&) {
                     r.state = SimRadio::Idle;
                     r.faults.cutBlock = 20;
                 },
-                TransferEnd::CommError, 0},
-        EndCase{"DownloadLeadCutAtThePrompt", true, Band::VHF, cutAtPrompt, TransferEnd::LeadCut, 0},
+                TransferEnd::LeadCut, 0, leadCut},
+        EndCase{"DownloadLeadCutAtThePrompt", true, Band::VHF, cutAtPrompt, TransferEnd::LeadCut, 0, leadCut},
         EndCase{"DownloadUhfLeadCutBeforeTheStart", true, Band::UHF,
-                [](SimRadio& r, Recorder&) { r.cut = true; }, TransferEnd::LeadCut, 0},
+                [](SimRadio& r, Recorder&) { r.cut = true; }, TransferEnd::LeadCut, 0, leadCut},
+        EndCase{"DownloadVhfWithoutLead", true, Band::VHF, withoutLead(0), TransferEnd::NoEcho, 0, noLead},
+        EndCase{"DownloadUhfWithoutLead", true, Band::UHF, withoutLead(1), TransferEnd::NoEcho, 0, noLead},
         EndCase{"AuxiliaryNeverSent", true, Band::VHF, vhfFault([](SimFaults& f) { f.ignoreAuxRead = true; }),
-                TransferEnd::CommError, 0},
+                TransferEnd::CommError, 0, commError},
         EndCase{"AuxiliaryLengthError", true, Band::VHF, vhfFault([](SimFaults& f) { f.auxErrorAt = 1; }),
-                TransferEnd::CommError, 0},
+                TransferEnd::CommError, 0, commError},
         EndCase{"AuxiliaryDataError", true, Band::VHF, vhfFault([](SimFaults& f) { f.auxErrorAt = 40; }),
-                TransferEnd::DataError, 0x08},
+                TransferEnd::DataError, 0x08, dataError},
         EndCase{"AuxiliaryChecksumError", true, Band::VHF, vhfFault([](SimFaults& f) { f.auxErrorAt = 130; }),
-                TransferEnd::ChecksumError, 0},
+                TransferEnd::ChecksumError, 0, checksumError},
         EndCase{"AuxiliaryRewriteUnanswered", true, Band::VHF,
-                vhfFault([](SimFaults& f) { f.ignoreAuxWrite = true; }), TransferEnd::NoResponse, 0},
+                vhfFault([](SimFaults& f) { f.ignoreAuxWrite = true; }), TransferEnd::NoResponse, 0, noResponse},
         EndCase{"RestartUnanswered", true, Band::VHF, vhfFault([](SimFaults& f) { f.ignoreRestart = true; }),
-                TransferEnd::CommError, 0}),
+                TransferEnd::CommError, 0, commError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------- the course
@@ -390,12 +422,158 @@ TEST_F(CoreTransfer, UhfDirectStartBeginsAtBlockOne) {
     EXPECT_EQ(rec.blocks, range(1, 57));
 }
 
-TEST_F(CoreTransfer, UhfStartNotEchoedIsReportedBeforeThePrompt) {
+TEST_F(CoreTransfer, UhfStartNotEchoedIsReportedBeforeTheEnding) {
+    // A line gone away has no radio to switch on: no power-on prompt.
     radio.band = 1;
     radio.cut = true;
     ASSERT_EQ(down(Band::UHF), TransferEnd::LeadCut);
-    EXPECT_EQ(rec.prompts,
-              (std::vector<TransferPrompt>{TransferPrompt::DirectStartUnanswered, TransferPrompt::PowerCycle}));
+    EXPECT_EQ(rec.prompts, std::vector<TransferPrompt>{TransferPrompt::DirectStartUnanswered});
+}
+
+// ------------------------------------------------------ the lead and the line
+
+// Wherever a pulled lead cuts a transfer, it ends the same way, with the
+// same words.
+TEST_F(CoreTransfer, ACutLeadEndsEveryTransferAlikeWhereverItCuts) {
+    struct Case {
+        bool download;
+        Band band;
+        size_t cutAfter;   // bytes the PC has sent when the lead goes
+    };
+    std::vector<Case> cases;
+    for (size_t n : {1, 2, 10, 30, 50}) cases.push_back({false, Band::VHF, n});   // the start, then answers
+    for (Band band : {Band::VHF, Band::UHF})
+        for (size_t n : {1, 2, 5, 40, 140, 500, 3000, 7000}) cases.push_back({true, band, n});
+    for (const Case& c : cases) {
+        SimRadio r;
+        r.band = c.band == Band::UHF;
+        // A UHF radio waiting takes the direct start; a VHF one is woken.
+        r.state = c.download && c.band == Band::VHF ? SimRadio::Idle : SimRadio::Waiting;
+        SimLine l(r, console);
+        l.onPut = [&] {
+            if (l.sent.size() == c.cutAfter) r.cut = true;
+        };
+        Recorder watch;
+        core::Link lk(l, clock, watch);
+        TransferEnd end = c.download ? core::download(lk, mine, false, c.band) : core::upload(lk, image);
+        SCOPED_TRACE(testing::Message() << (c.download ? "download " : "upload ") << int(c.band) << " cut after "
+                                        << c.cutAfter);
+        ASSERT_GE(l.sent.size(), c.cutAfter);   // the cut came before the end
+        EXPECT_EQ(end, TransferEnd::LeadCut);
+        EXPECT_EQ(core::endReport(end, lk, "/dev/ttyUSB0"),
+                  "Check that lead is connected to /dev/ttyUSB0 (the serial device went away)");
+    }
+}
+
+// A line that gives nothing back has no lead on it: the transfer says so
+// at once instead of asking for the radio to be switched on.
+TEST_F(CoreTransfer, ALineThatNeverEchoesEndsBeforeThePowerOnPrompt) {
+    const core::TransferPolicy minute{10, 60000};
+    for (int kind = 0; kind < 3; ++kind) {
+        SimRadio r;
+        r.band = kind == 2;
+        r.faults.noLead = true;
+        SimLine l(r, console);
+        Recorder watch;
+        core::Link lk(l, clock, watch, minute);
+        const uint64_t t0 = console.monoMs();
+        TransferEnd end = kind == 0 ? core::upload(lk, image) : core::download(lk, mine, false, core::Band(kind - 1));
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(end, TransferEnd::NoEcho);
+        EXPECT_EQ(std::count(watch.prompts.begin(), watch.prompts.end(), TransferPrompt::PowerCycle), 0);
+        EXPECT_LT(console.monoMs() - t0, uint64_t(minute.powerOnWaitMs));   // on the virtual clock
+        EXPECT_FALSE(l.sent.empty());
+    }
+    EXPECT_TRUE(imageIsMine());
+}
+
+// ------------------------------------------------------------ the policy
+
+// The limits are the caller's: with none a refused block is sent again for
+// as long as the radio refuses it; with a count, that many refusals of one
+// block in a row end the download.
+TEST_F(CoreTransfer, RefusalsOfOneBlockEndTheDownloadOnlyUnderALimit) {
+    struct Case {
+        core::TransferPolicy policy;
+        int naks;
+        TransferEnd end;
+        int frames;   // of block 7
+    };
+    for (Case c : {Case{{}, 40, TransferEnd::Done, 41}, Case{{10, 0}, 9, TransferEnd::Done, 10},
+                   Case{{10, 0}, 40, TransferEnd::Refused, 10}, Case{{1, 0}, 1, TransferEnd::Refused, 1}}) {
+        SimRadio r;
+        r.state = SimRadio::Idle;
+        r.faults.nakBlock = 7;
+        r.faults.nakTimes = c.naks;
+        SimLine l(r, console);
+        Recorder watch;
+        core::Link lk(l, clock, watch, c.policy);
+        line.sent.clear();
+        TransferEnd end = core::download(lk, mine, false, Band::VHF);
+        SCOPED_TRACE(testing::Message() << c.policy.refusals << " " << c.naks);
+        EXPECT_EQ(end, c.end);
+        int frames = 0;
+        for (size_t i = 0; i + 2 < l.sent.size(); ++i)
+            if (l.sent[i] == 0x21 && l.sent[i + 1] == 0x82 && l.sent[i + 2] == 7 && i + 131 < l.sent.size()) {
+                ++frames;
+                i += 131;
+            }
+        EXPECT_EQ(frames, c.frames);
+        if (end == TransferEnd::Refused) {
+            EXPECT_EQ(lk.endBlock(), 7);
+            EXPECT_EQ(core::endReport(end, lk, "COM1"),
+                      "the radio refused block 7 " + std::to_string(c.policy.refusals) + " times (NAK)");
+        }
+    }
+}
+
+TEST_F(CoreTransfer, RefusalsOfDifferentBlocksDoNotAddUp) {
+    radio.state = SimRadio::Idle;
+    radio.faults.nakBlock = 7;
+    radio.faults.nakTimes = 2;
+    rec.onProgress = [&](int k) {
+        if (k != 7) return;
+        radio.faults.nakBlock = 8;   // two more, for block 8
+        radio.faults.nakTimes = 4;
+    };
+    core::Link limited(line, clock, rec, core::TransferPolicy{3, 0});
+    EXPECT_EQ(core::download(limited, mine, false, Band::VHF), TransferEnd::Done);
+    EXPECT_EQ(rec.begins, (std::vector<int>{0, 7, 7, 8, 8}));
+}
+
+// Without a limit the power-on prompt waits until the user ends it; with
+// one it ends the transfer once the time has passed.
+TEST_F(CoreTransfer, ThePowerOnPromptWaitsAsLongAsThePolicySays) {
+    struct UserLeavesAfter : Recorder {
+        platform::HeadlessConsole* console = nullptr;
+        uint64_t at = 0;
+        bool cancelRequested() override { return console->monoMs() >= at; }
+    };
+    console.idleLimitMs = 24 * 3600 * 1000;
+    for (int limitMs : {0, 5000}) {
+        for (bool download : {false, true}) {
+            SimRadio off;
+            off.state = SimRadio::Off;
+            SimLine l(off, console);
+            UserLeavesAfter user;
+            user.console = &console;
+            const uint64_t t0 = console.monoMs();
+            user.at = t0 + 10 * 60 * 1000;   // ten minutes
+            core::Link lk(l, clock, user, core::TransferPolicy{0, limitMs});
+            TransferEnd end = download ? core::download(lk, mine, false, Band::UHF) : core::upload(lk, image);
+            SCOPED_TRACE(testing::Message() << limitMs << " " << download);
+            EXPECT_EQ(user.prompts.back(), TransferPrompt::PowerCycle);
+            if (limitMs == 0) {
+                EXPECT_EQ(end, TransferEnd::Cancelled);
+                EXPECT_GE(console.monoMs(), user.at);
+            } else {
+                EXPECT_EQ(end, TransferEnd::PowerOnTimeOut);
+                EXPECT_GE(console.monoMs(), t0 + uint64_t(limitMs));
+                EXPECT_LT(console.monoMs(), user.at);
+                EXPECT_EQ(core::endReport(end, lk, "COM1"), "the radio did not answer within 5 seconds");
+            }
+        }
+    }
 }
 
 TEST_F(CoreTransfer, RejectedBlockIsSentAgainFromANewRound) {
@@ -475,13 +653,18 @@ TEST(EndText, EveryEndingHasTheBoxesLines) {
              Case{TransferEnd::PortProblem, 0, 0, "Problem with COM port"},
              Case{TransferEnd::LeadCut, 0, 0, "Check that lead is        \nconnected to COM1         "},
              Case{TransferEnd::LeadCut, 2, 0, "Check that lead is        \nconnected to COM3         "},
+             Case{TransferEnd::NoEcho, 1, 0, "Check that lead is        \nconnected to COM2         "},
              Case{TransferEnd::UploadError, 0, 0, " Upload Error"},
+             Case{TransferEnd::BlockMissing, 0, 0, " Upload Error"},
              Case{TransferEnd::FrameError, 0, 0, "Communication Error"},
              Case{TransferEnd::DataError, 0, 0x08, "     Timeout 2\nconnected to ERR: 8H"},
              Case{TransferEnd::DataError, 0, 0x84, "     Timeout 2\nconnected to ERR: 84H"},
              Case{TransferEnd::ChecksumError, 0, 0, "     Timeout 4"},
              Case{TransferEnd::CommError, 0, 0, "   Communication Error  "},
              Case{TransferEnd::NoResponse, 0, 0, " No response from radio "},
+             // The limits of a policy, which the screens do not set.
+             Case{TransferEnd::Refused, 0, 0, ""},
+             Case{TransferEnd::PowerOnTimeOut, 0, 0, ""},
          })
         EXPECT_EQ(core::endText(c.end, c.com, c.err), c.text) << int(c.end);
 }

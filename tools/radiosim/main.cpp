@@ -47,6 +47,8 @@ const char usage[] =
     "  --bad-checksum K[:N] send block K with a wrong checksum, N times (default 1)\n"
     "  --silent-at K       stop answering at block K (the lead still echoes)\n"
     "  --cut-at K          cut the lead at block K: the device goes away, radiosim exits\n"
+    "  --leave-out K       never send block K in an upload\n"
+    "  --no-lead           nothing on the far end: no echo, no radio\n"
     "  --noise P           damage each byte on the line with probability P (0..1)\n"
     "  --seed N            seed for --noise (default 1)\n"
     "  -h, --help          this text\n";
@@ -200,6 +202,12 @@ int main(int argc, char** argv) {
             int k, n;
             if (!parseBlock(v, &k, &n)) bad(v);
             (a == "--cut-at" ? radio.faults.cutBlock : radio.faults.silentBlock) = k;
+        } else if (a == "--leave-out") {
+            const char* v = value("a block number");
+            int n;
+            if (!parseBlock(v, &radio.faults.leaveOutBlock, &n) || n != 1) bad(v);
+        } else if (a == "--no-lead") {
+            radio.faults.noLead = true;
         } else if (a == "--noise") {
             const char* v = value("a probability");
             char* end;

@@ -5,7 +5,7 @@
 #   start_sim IMAGE [radiosim options]   a radio with that memory (stops the last)
 #   stop_sim                             ends the running radio
 #   ctl ARGS...                          qm57ctl on com1, output in ./out and ./err
-#   status_is WANT GOT WHAT, has FILE TEXT, same_image A B, check CMD...
+#   status_is WANT GOT WHAT, has FILE TEXT, lacks FILE TEXT, same_image A B, check CMD...
 #   plan.zr5                             the VHF factory file, channel 3 on 151.25 MHz, tag FLEET
 #   radio_of IN OUT SERIAL [FILL [FINE]] IN with a radio's own data: serial number SERIAL
 #                                        ("3C000042"), version and radio data bytes FILL,
@@ -29,6 +29,9 @@ status_is() {   # expected actual what
 }
 has() {   # file text
     grep -qF -- "$2" "$1" || { echo "FAIL: $1 lacks: $2"; cat "$1"; fail=1; }
+}
+lacks() {   # file text
+    ! grep -qF -- "$2" "$1" || { echo "FAIL: $1 has: $2"; cat "$1"; fail=1; }
 }
 stop_sim() {
     if [ -n "$sim_pid" ]; then
