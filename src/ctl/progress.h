@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ctl {
+
+class ReportPipe;
 
 // How many rounds a write gives a block the radio refuses (NAK) before it
 // ends; the protocol alone would go on for ever.
@@ -20,6 +23,16 @@ public:
     // the prompt; waitSeconds: how long the power-on prompt waits;
     // trace: where every byte is noted, or null.
     Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, std::string* trace);
+
+    // The transfers that follow are one radio's write: its backup read
+    // (when `backup`), the write and its read-back (when `verify`). The bar
+    // then runs once over all of them, with the time left for the radio.
+    void radio(bool backup, bool verify);
+    // The power-on prompt waits for as long as it takes (a fleet's port
+    // waiting for its next radio).
+    void waitWithoutLimit() { waitSeconds_ = 0; }
+    // Progress goes to a fleet's parent instead of err.
+    void reportTo(ReportPipe* pipe) { pipe_ = pipe; }
 
     // A new transfer: what it is doing ("reading", "writing", "verifying").
     void begin(const char* what);
@@ -50,6 +63,9 @@ private:
     bool prompting_ = false, timedOut_ = false, blocksStarted_ = false, barShown_ = false;
     int lastTenth_ = -1;
     int roundBlock_ = -1, rounds_ = 0, refused_ = -1;
+    std::vector<const char*> phases_;   // the radio's transfers, or empty for one transfer
+    int phase_ = 0;                      // the one running
+    ReportPipe* pipe_ = nullptr;
 };
 
 } // namespace ctl

@@ -5,6 +5,7 @@
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
 #include "ctl/progress.h"
+#include "ctl/report_pipe.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/settings.h"
@@ -14,6 +15,7 @@
 #include "core/datafile.h"
 
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -302,47 +304,81 @@ bool loadPlan(const Options& o, Plan& plan, FILE* err) {
     return true;
 }
 
+// A radio done by read or verify, for a fleet's parent.
+RadioRecord record(std::string serial, std::string result, std::string step = "") {
+    RadioRecord r;
+    r.serial = std::move(serial);
+    r.result = std::move(result);
+    r.step = std::move(step);
+    return r;
+}
+
+// A radio a fleet's port does not write: the one it has just done.
+constexpr int exitSameRadio = -1;
+
 // One radio of a write: backup, band check, write, read-back. The result
-// is an exit status; *summary tells the radio's line of a fleet run.
-int writeOne(const Options& o, const Plan& plan, Progress& watch, FILE* err, std::string* summary) {
+// is an exit status; *summary tells the radio's line of a fleet run, *rec
+// the radio for a fleet's parent. A radio whose serial number is one of
+// `skip` is left alone (exitSameRadio).
+int writeOne(const Options& o, const Plan& plan, Progress& watch, FILE* err, std::string* summary,
+             RadioRecord* rec, const std::vector<std::string>& skip = {}) {
     Session s(o, watch);
+    *rec = {};
+    rec->result = "failed";
+    rec->step = "open";
     if (!s.open()) {
         *summary = s.fault();
         std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
         return exitRadio;
     }
+    watch.radio(!(o.noBackup && o.force), !o.noVerify);
     std::string serial = "?", backup;
     if (!(o.noBackup && o.force)) {
         Image before;
+        rec->step = "backup";
         if (!s.upload("reading", before)) {
             *summary = s.fault();
             return radioFault(err, s);
         }
         std::unique_ptr<Personality> radio;
-        serial = serialOf(before, radio);
+        serial = rec->serial = serialOf(before, radio);
+        if (std::find(skip.begin(), skip.end(), serial) != skip.end()) {
+            *summary = serial + ": the radio just done on this port, not written again; waiting for the next radio";
+            rec->result = "same";
+            say(err, o, "radio " + *summary);
+            return exitSameRadio;
+        }
         if (!o.noBackup) {
             if (!writeBackup(*radio, serial, &backup, err)) {
+                rec->step = "file";
                 *summary = serial + ": backup not written";
                 return exitFile;
             }
             say(err, o, "backup of radio " + serial + ": " + backup);
+            rec->backup = backup;
         }
         if (radio->hardware.band != plan.file->hardware.band && !o.force) {
             std::fprintf(err, "qm57ctl: %s is for the %s band, the radio is %s (--force writes it anyway)\n",
                          plan.name.c_str(), bandStr[plan.file->hardware.band != 0],
                          bandStr[radio->hardware.band != 0]);
             *summary = serial + ": other band, not written";
+            rec->step = "band";
             return exitUsage;
         }
     }
     core::Band band = plan.file->hardware.band != 0 ? core::Band::UHF : core::Band::VHF;
+    rec->step = "write";
     if (!s.download(plan.image, privilege == 1, band)) {
         *summary = serial + ": " + s.fault();
+        rec->partWritten = watch.blocksStarted();
         return radioFault(err, s);
     }
+    rec->result = "written";
+    rec->step.clear();
     std::string verified = "written, not verified";
     if (!o.noVerify) {
         Image after;
+        rec->step = "verify";
         if (!s.upload("verifying", after)) {
             *summary = serial + ": written; read-back failed: " + s.fault();
             std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was written but not read back\n", s.fault().c_str());
@@ -353,11 +389,14 @@ int writeOne(const Options& o, const Plan& plan, Progress& watch, FILE* err, std
         restore(*plan.file);
         if (!diffs.empty()) {
             for (auto& d : diffs) std::fprintf(err, "qm57ctl: radio holds: %s\n", d.c_str());
+            rec->result = "failed";
             *summary = serial + ": " + (backup.empty() ? "" : "backup " + backup + ", ") + "verify found " +
                        std::to_string(diffs.size()) + " differences";
             return exitDiffer;
         }
         verified = "verified";
+        rec->result = "verified";
+        rec->step.clear();
     }
     *summary = serial + ": " + (backup.empty() ? "" : "backup " + backup + ", ") + verified;
     return exitDone;
@@ -387,6 +426,16 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
     platform::preciseSleeps();
     std::string trace;
     Progress watch(err, platform::isTerminal(fileno(err)), o.quiet, o.waitSeconds, o.trace.empty() ? nullptr : &trace);
+    // A port of a fleet run tells its parent how it goes.
+    std::unique_ptr<ReportPipe> pipe;
+    if (o.reportFd >= 0) {
+        pipe = std::make_unique<ReportPipe>(o.reportFd);
+        watch.reportTo(pipe.get());
+    }
+    auto done = [&](RadioRecord r, const std::string& message) {
+        r.message = message;
+        if (pipe) pipe->radioDone(r);
+    };
     int status = exitDone;
 
     switch (o.command) {
@@ -399,7 +448,10 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             break;
         }
         Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
+        if ((status = readRadio(o, watch, err, image)) != exitDone) {
+            done(record("", "failed", "read"), "the radio was not read");
+            break;
+        }
         takeImage(image);
         WriteResult sv = saveFile(name);
         if (sv != WriteResult::Written) {
@@ -408,6 +460,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             break;
         }
         say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
+        done(record(mkt.serialNo, "read"), "read into " + name);
         break;
     }
     case Command::verify: {
@@ -417,10 +470,19 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             break;
         }
         Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
+        if ((status = readRadio(o, watch, err, image)) != exitDone) {
+            done(record("", "failed", "verify"), "the radio was not read");
+            break;
+        }
         std::vector<std::string> diffs = compareWith(*plan.file, image);
         for (auto& d : diffs) std::fprintf(out, "%s\n", d.c_str());
         status = diffs.empty() ? exitDone : exitDiffer;
+        {
+            std::unique_ptr<Personality> radio;
+            std::string serial = serialOf(image, radio);
+            done(record(serial, diffs.empty() ? "verified" : "failed", diffs.empty() ? "" : "verify"),
+                 diffs.empty() ? "the radio holds " + plan.name : std::to_string(diffs.size()) + " differences");
+        }
         if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
         break;
     }
@@ -432,13 +494,23 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         }
         if (!o.repeat) {
             std::string summary;
-            status = writeOne(o, plan, watch, err, &summary);
+            RadioRecord rec;
+            status = writeOne(o, plan, watch, err, &summary, &rec);
             if (status == exitDone) say(err, o, "radio " + summary);
+            done(rec, summary);
             break;
         }
         int radios = 0, good = 0;
+        // The radio just done on this port, by the serial number it had and
+        // the one it holds now.
+        std::vector<std::string> last;
+        bool portLost = false;
         for (;;) {
-            if (radios > 0) {
+            if (radios > 0 && pipe) {
+                // A fleet's port goes on by itself: the next radio is the
+                // one that answers, whenever that is.
+                watch.waitWithoutLimit();
+            } else if (radios > 0) {
                 std::fprintf(err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): ");
                 std::fflush(err);
                 int c;
@@ -446,17 +518,38 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
                 }
                 if (c == EOF || platform::stopRequested()) break;
             }
-            ++radios;
             std::string summary;
-            int r = writeOne(o, plan, watch, err, &summary);
+            RadioRecord rec;
+            int r = writeOne(o, plan, watch, err, &summary, &rec, pipe ? last : std::vector<std::string>());
+            if (r == exitSameRadio) {
+                if (platform::stopRequested()) break;
+                continue;
+            }
+            // A fleet's port stopped while it waited for its next radio (or
+            // before one was read whole), or whose device went away after
+            // its last radio: no radio of the run.
+            bool lost = pipe && rec.serial.empty() && radios > 0 && rec.step == "open";
+            if (pipe && rec.serial.empty() && (platform::stopRequested() || lost)) {
+                if (lost) std::fprintf(err, "qm57ctl: %s\n", summary.c_str());
+                portLost = lost;
+                break;
+            }
+            ++radios;
             if (r == exitDone) ++good;
             std::fprintf(out, "radio %d: %s\n", radios, summary.c_str());
             std::fflush(out);
+            done(rec, summary);
+            // Written, the radio holds the plan's serial number.
+            if (!rec.serial.empty())
+                last = {rec.serial, rec.result != "failed" || rec.partWritten ? plan.file->mkt.serialNo : rec.serial};
             if (platform::stopRequested()) break;
+            // A port that lost its lead before a radio answered has nothing
+            // to wait for: that port's run ends.
+            if (pipe && rec.serial.empty()) break;
         }
         std::fprintf(out, "%d radios: %d written and %s, %d failed\n", radios, good,
                      o.noVerify ? "not verified" : "verified", radios - good);
-        status = good == radios ? exitDone : exitRadio;
+        status = good == radios && !portLost ? exitDone : exitRadio;
         break;
     }
     default: status = exitUsage;
