@@ -177,7 +177,10 @@ TEST(CtlFleet, APortWhoseProcessDiesLeavesTheOthersAlone) {
     unsetenv("QM57_FLEET_CHILD");
     std::string o = drain(out), e = drain(err);
     EXPECT_EQ(status, ctl::exitRadio);
-    EXPECT_NE(o.find("[dies] working\n[dies] half a line \\x1b[2J\n"), std::string::npos) << o;
+    // The unfinished line comes whole when the process is gone, escaped.
+    EXPECT_NE(o.find("[dies] working\n"), std::string::npos) << o;
+    EXPECT_NE(o.find("[dies] half a line \\x1b[2J\n"), std::string::npos) << o;
+    EXPECT_EQ(o.find("\x1b"), std::string::npos) << o;
     EXPECT_NE(e.find("[dies] qm57ctl: the port's process ended by signal 9; its radio may hold part of the new data"),
               std::string::npos)
         << e;
