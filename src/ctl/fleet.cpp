@@ -1,6 +1,7 @@
 #include "ctl/fleet.h"
 
 #include "ctl/logcmd.h"
+#include "ctl/proglog.h"
 #include "platform/children.h"
 #include "platform/cp437.h"
 #include "platform/stopsignals.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <set>
@@ -119,15 +119,6 @@ std::string clock(double seconds) {
     return buf;
 }
 
-std::string utcNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
 // The progress of every port on standard error: on a terminal one bar per
 // port, redrawn in place under the relayed lines; otherwise a timestamped
 // line per port at every tenth of a radio.
@@ -162,9 +153,9 @@ public:
         std::fflush(err_);
     }
     // Redraws the bars when something changed, at most five times a second.
-    void draw(const std::vector<Port*>& ports, bool force = false) {
+    void draw(const std::vector<Port*>& ports) {
         if (quiet_ || !terminal_ || !dirty_) return;
-        if (!force && Clock::now() - drawnAt_ < std::chrono::milliseconds(200)) return;
+        if (Clock::now() - drawnAt_ < std::chrono::milliseconds(200)) return;
         wipe();
         std::string text;
         for (Port* p : ports) {
@@ -317,7 +308,6 @@ int runPorts(const std::vector<PortCommand>& commands, bool quiet, FILE* out, FI
         }
         board.draw(shown);
     }
-    board.draw(shown, true);
     board.wipe();
     std::vector<PortSummary> summaries;
     for (auto& p : ports) summaries.push_back(p->summary);

@@ -477,10 +477,11 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         std::vector<std::string> diffs = compareWith(*plan.file, image);
         for (auto& d : diffs) std::fprintf(out, "%s\n", d.c_str());
         status = diffs.empty() ? exitDone : exitDiffer;
-        {
-            std::unique_ptr<Personality> radio;
-            std::string serial = serialOf(image, radio);
-            done(record(serial, diffs.empty() ? "verified" : "failed", diffs.empty() ? "" : "verify"),
+        if (pipe) {
+            auto radio = std::make_unique<Personality>();
+            std::memcpy(radio->image, image, imageSize);
+            radio->extractImage();
+            done(record(radio->mkt.serialNo, diffs.empty() ? "verified" : "failed", diffs.empty() ? "" : "verify"),
                  diffs.empty() ? "the radio holds " + plan.name : std::to_string(diffs.size()) + " differences");
         }
         if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
@@ -540,8 +541,8 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             std::fflush(out);
             done(rec, summary);
             // Written, the radio holds the plan's serial number.
-            if (!rec.serial.empty())
-                last = {rec.serial, rec.result != "failed" || rec.partWritten ? plan.file->mkt.serialNo : rec.serial};
+            bool written = rec.result != "failed" || rec.partWritten || rec.step == "verify";
+            if (!rec.serial.empty()) last = {rec.serial, written ? plan.file->mkt.serialNo : rec.serial};
             if (platform::stopRequested()) break;
             // A port that lost its lead before a radio answered has nothing
             // to wait for: that port's run ends.
