@@ -102,13 +102,14 @@ stop_ports
 
 # --- A busy port fails alone ---------------------------------------------
 for n in 1 2; do cp r1.orig b$n.zr5; start_port $n b$n.zr5 r5.zr5 --state waiting; done
-flock "$WORK/com2" sleep 600 &
+# Another program holds the device's lock (as flock(1) would), until killed.
+python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1])
+fcntl.flock(f, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(600)' "$WORK/com2" >held 2>&1 &
 flock_pid=$!
-# Until the lock is held.
-for _ in $(seq 200); do
-    python3 -c "import fcntl,sys; fcntl.flock(open(sys.argv[1]), fcntl.LOCK_EX|fcntl.LOCK_NB)" "$WORK/com2" 2>/dev/null || break
-    sleep 0.05
-done
+wait_for held "^held$"
 "$CTL" --device "$WORK/com1" --device "$WORK/com2" write plan >busy.out 2>busy.err
 status_is 3 $? "a busy port"
 kill $flock_pid; wait $flock_pid 2>/dev/null
