@@ -1,9 +1,12 @@
 // qm57ctl against radiosim at the real line rate (--pace): the wall time of
 // a read and of a write (the program started until it ended) as a ratio to
 // the least time the protocol needs, the CPU the program used meanwhile,
-// and the time from its start to its first byte on the line.
+// and the time from its start to its first byte on the line. With "fleet":
+// a write with backup and read-back to four radios on four ports at once,
+// against the same write to one radio, and the CPU per port.
 //
 //   bench_qm57ctl [rounds]
+//   bench_qm57ctl fleet [rounds]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -100,14 +103,45 @@ double firstByteMs() {
     return ms;
 }
 
+// A write with backup and read-back on `ports` paced radios at once (one
+// port without the fleet's parent).
+Run fleetWrite(const std::string& dir, int ports) {
+    std::vector<pid_t> sims;
+    std::vector<std::string> args = {"--quiet"};
+    for (int n = 1; n <= ports; ++n) {
+        std::string image = dir + "/radio" + std::to_string(n) + ".zr5";
+        std::string copy = "cp '" + build + "/data/defaultv.zr5' '" + image + "'";
+        if (std::system(copy.c_str()) != 0) return {0, 0, -1};
+        std::string link = dir + "/port" + std::to_string(n);
+        sims.push_back(startSim(link, {"--state", "waiting", "--power-on", "1000", "--image", image}));
+        args.insert(args.end(), {"--device", link});
+    }
+    args.insert(args.end(), {"write", build + "/data/defaultv.zr5"});
+    Run r = ctl(args);
+    for (pid_t sim : sims) stop(sim);
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool fleet = argc > 1 && std::string(argv[1]) == "fleet";
+    if (fleet) --argc, ++argv;
     int rounds = argc > 1 ? std::atoi(argv[1]) : 1;
     char tmpl[] = "/tmp/qm57-bench-ctl-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     std::string dir = tmpl, link = dir + "/com1";
-    for (int round = 0; round < rounds; ++round) {
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    for (int round = 0; fleet && round < rounds; ++round) {
+        Run one = fleetWrite(dir, 1);
+        Run four = fleetWrite(dir, 4);
+        std::printf("write with backup and read-back, one radio:   %7.0f ms  CPU %4.2f%% of a core  status %d\n",
+                    one.wallMs, 100.0 * one.cpuMs / one.wallMs, one.status);
+        std::printf("the same on four ports at once:               %7.0f ms  ratio %.3f  CPU per port %4.2f%% "
+                    "(parent and children)  status %d\n",
+                    four.wallMs, four.wallMs / one.wallMs, 100.0 * four.cpuMs / four.wallMs / 4, four.status);
+    }
+    for (int round = 0; !fleet && round < rounds; ++round) {
         std::printf("start to the first byte on the line: %.1f ms\n", firstByteMs());
 
         pid_t sim = startSim(link, {"--state", "waiting", "--image", build + "/data/defaultv.zr5"});

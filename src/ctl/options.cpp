@@ -33,6 +33,30 @@ bool number(const char* s, long lo, long hi, long* out) {
     return true;
 }
 
+// "N", "N-M" or a comma list of them, ports 1..4: the COM port indexes
+// (0 for COM1) in the order given; false on anything else.
+bool portList(const char* s, std::vector<int>* out) {
+    if (!s || !*s) return false;
+    std::string text = s;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', at);
+        std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        std::size_t dash = item.find('-');
+        long lo, hi;
+        if (dash == std::string::npos) {
+            if (!number(item.c_str(), 1, 4, &lo)) return false;
+            hi = lo;
+        } else if (!number(item.substr(0, dash).c_str(), 1, 4, &lo) ||
+                   !number(item.substr(dash + 1).c_str(), 1, 4, &hi) || hi < lo) {
+            return false;
+        }
+        for (long v = lo; v <= hi; ++v) out->push_back(int(v - 1));
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
 } // namespace
 
 const char* usageText() {
@@ -62,8 +86,9 @@ const char* usageText() {
            "  backups [SERIAL]      the backups the log knows, and whether each is kept\n"
            "\n"
            "Options:\n"
-           "  --port N          the radio on COMn of qm57.ini (default 1)\n"
-           "  --device PATH     the radio on this serial device\n"
+           "  --port N          the radio on COMn of qm57.ini (default 1); N-M or N,M\n"
+           "                    (and --port again) runs several ports at once\n"
+           "  --device PATH     the radio on this serial device; again for several\n"
            "  --manufacturer    manufacturer privilege (the password is asked)\n"
            "  --trace FILE      log every byte on the line\n"
            "  --wait SECONDS    how long to wait for the radio to be switched on (60)\n"
@@ -151,13 +176,29 @@ Parsed parseOptions(int argc, char** argv) {
             if (!s || !logTime(s, &o.since)) return fail("--since takes a UTC date: YYYY-MM-DD[THH:MM[:SS]]");
         }
         else if (opt == "--port") {
-            if (!number(arg(), 1, 4, &v)) return fail("--port takes a COM port number from 1 to 4");
-            o.port = int(v - 1);
+            int at = i;
+            std::vector<int> given;
+            if (!portList(arg(), &given)) return fail("--port takes a COM port number from 1 to 4 (or N-M)");
+            for (int port : given) {
+                for (int seen : o.ports)
+                    if (seen == port) return fail("COM" + std::to_string(port + 1) + " is named twice");
+                o.ports.push_back(port);
+            }
+            for (; at <= i; ++at) o.lineArgs.push_back(at);
+            o.port = o.ports.front();
             o.portGiven = true;
         } else if (opt == "--device") {
+            int at = i;
             const char* d = arg();
             if (!d || !*d) return fail("--device takes the path of a serial device");
-            o.device = d;
+            for (const std::string& seen : o.devices)
+                if (seen == d) return fail(std::string(d) + " is named twice");
+            o.devices.push_back(d);
+            for (; at <= i; ++at) o.lineArgs.push_back(at);
+            o.device = o.devices.front();
+        } else if (opt == "--report-fd") {
+            if (!number(arg(), 3, 1000, &v)) return fail("--report-fd takes a descriptor number");
+            o.reportFd = int(v);
         } else if (opt == "--trace") {
             const char* t = arg();
             if (!t || !*t) return fail("--trace takes a file name");
@@ -208,6 +249,13 @@ Parsed parseOptions(int argc, char** argv) {
         return fail("--clone goes with write and verify only");
     if (o.portGiven && !o.device.empty()) return fail("--port and --device name two lines; give one");
     if (o.pages && o.command != Command::show) return fail("--pages goes with show only");
+    if (lineCount(o) > 1) {
+        if (o.command != Command::write && o.command != Command::verify)
+            return fail("several ports go with write and verify only");
+        if (o.manufacturer) return fail("--manufacturer goes with one port only (the password is asked once per run)");
+        if (!o.trace.empty()) return fail("--trace goes with one port only");
+        if (o.reportFd >= 0) return fail("--report-fd goes with one port only");
+    }
     if (o.json && o.command != Command::info && o.command != Command::log && o.command != Command::backups)
         return fail("--json goes with info, log and backups only");
     if (o.csv && o.command != Command::log) return fail("--csv goes with log only");

@@ -22,9 +22,15 @@ struct Options {
     std::string output;       // -o
     std::string format;       // --format: export "csv", "toml", "chirp"; import "toml"
     std::string into;         // --into FILE: import applies the text to FILE
-    int port = 0;             // --port N, 0 for COM1
+    int port = 0;             // --port N, 0 for COM1 (the first one given)
     bool portGiven = false;
-    std::string device;       // --device PATH
+    std::string device;       // --device PATH (the first one given)
+    // Every line named: --port and --device may be given several times
+    // (--port 1-4, --port 1,3); each runs in a process of its own.
+    std::vector<int> ports;
+    std::vector<std::string> devices;
+    std::vector<int> lineArgs;   // where in argv the lines were named (option and value)
+    int reportFd = -1;           // --report-fd N: a fleet's child reports there
     std::string trace;        // --trace FILE
     int waitSeconds = 60;     // --wait
     bool manufacturer = false;
@@ -50,6 +56,9 @@ struct Parsed {
 };
 
 Parsed parseOptions(int argc, char** argv);
+
+// The lines a command names; more than one makes it a fleet run.
+inline std::size_t lineCount(const Options& o) { return o.ports.size() + o.devices.size(); }
 
 // The usage text of --help.
 const char* usageText();

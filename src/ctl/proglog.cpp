@@ -35,15 +35,6 @@ const char* const migrations[] = {
 };
 static_assert(sizeof migrations / sizeof *migrations == logSchemaVersion);
 
-std::string utcNow() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
 // A prepared statement, finalized however the call ends.
 class Statement {
 public:
@@ -374,6 +365,15 @@ LogResult ProgLog::query(const LogQuery& q, std::vector<LogRow>* rows) {
     }
     if (rc != SQLITE_DONE) return fault(rc, "read");
     return good();
+}
+
+std::string utcNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
 }
 
 } // namespace ctl

@@ -137,4 +137,7 @@ std::string logPath();
 // when it is no such time.
 bool logTime(const std::string& given, std::string* stamp);
 
+// The time now in the form rows are stamped with (2026-12-25T19:20:01Z).
+std::string utcNow();
+
 } // namespace ctl

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ctl {
+
+class ReportPipe;
 
 class Progress : public core::TransferObserver {
 public:
@@ -18,6 +21,18 @@ public:
     // words: the transfer's policy keeps the time); trace: where every
     // byte is noted, or null.
     Progress(FILE* err, bool terminal, bool quiet, int waitSeconds, Trace* trace);
+
+    // The transfers that follow are one radio's write: its backup read
+    // (when `backup`), the write and its read-back (when `verify`). The bar
+    // then runs once over all of them, with the time left for the radio.
+    void radio(bool backup, bool verify);
+    // The power-on prompt waits for as long as it takes (a fleet's port
+    // waiting for its next radio).
+    void waitWithoutLimit() { waitSeconds_ = 0; }
+    // How long the power-on prompt waits, in seconds; 0 without a limit.
+    int waitSeconds() const { return waitSeconds_; }
+    // Progress goes to a fleet's parent instead of err.
+    void reportTo(ReportPipe* pipe) { pipe_ = pipe; }
 
     // A new transfer: what it is doing ("reading", "writing", "verifying").
     void begin(const char* what);
@@ -44,6 +59,9 @@ private:
     Clock::time_point blocksAt_{};
     bool prompting_ = false, blocksStarted_ = false, barShown_ = false;
     int lastTenth_ = -1;
+    std::vector<const char*> phases_;   // the radio's transfers, or empty for one transfer
+    int phase_ = 0;                      // the one running
+    ReportPipe* pipe_ = nullptr;
 };
 
 } // namespace ctl

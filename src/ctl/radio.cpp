@@ -8,6 +8,7 @@
 #include "ctl/output.h"
 #include "ctl/progress.h"
 #include "ctl/trace.h"
+#include "ctl/report_pipe.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/settings.h"
@@ -18,12 +19,14 @@
 #include "core/datafile.h"
 
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -122,7 +125,7 @@ public:
 private:
     // Nobody watches a command line's transfer: a block refused again and
     // again, or a radio never switched on, ends it.
-    core::TransferPolicy policy() const { return {maxRefusals, o_.waitSeconds * 1000}; }
+    core::TransferPolicy policy() const { return {maxRefusals, watch_.waitSeconds() * 1000}; }
 
     bool ended(core::TransferEnd end, const core::Link& link, bool writing) {
         if (end == core::TransferEnd::Done) return true;
@@ -248,6 +251,15 @@ bool askEnter(FILE* in, FILE* err, const char* prompt) {
     return false;
 }
 
+// A radio done by read or verify, for a fleet's parent.
+RadioRecord record(std::string serial, std::string result, std::string step = "") {
+    RadioRecord r;
+    r.serial = std::move(serial);
+    r.result = std::move(result);
+    r.step = std::move(step);
+    return r;
+}
+
 // How one radio of a write went.
 struct Outcome {
     int status = exitDone;
@@ -255,18 +267,22 @@ struct Outcome {
     std::string serial;   // the serial number the radio holds, once the write went through
     bool again = false;   // the radio just written, not written again
     bool endRun = false;  // the user ended the run at a question
+    RadioRecord rec;      // the radio, for a fleet's parent
 };
 
 // One radio of a write: the read, the checks, the backup, the write and the
 // read-back. `last` is the serial number of the radio the last write on
-// this port went through to.
+// this port went through to: asked about again, or, on a fleet's port
+// (`unattended`), left alone until another radio answers.
 Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* err,
-                 const std::string& last) {
+                 const std::string& last, bool unattended = false) {
     Outcome r;
+    r.rec = record("", "failed", "open");
     Session s(o, watch);
     auto fault = [&](const std::string& before) {
         r.line = before + s.fault() + (s.state().empty() ? "" : "; " + s.state());
         r.status = radioFault(err, s);
+        r.rec.partWritten = watch.blocksStarted() && r.rec.step == "write";
         return r;
     };
     if (!s.open()) {
@@ -278,12 +294,21 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
     // A clone needs nothing of the radio; anything else keeps the radio's
     // own data, so the radio is read even without a backup.
     const bool readFirst = !(o.noBackup && o.force && o.clone);
+    watch.radio(readFirst, !o.noVerify);
     std::string serial = "(not read)", backup;
     Image before;
     if (readFirst) {
+        r.rec.step = "backup";
         if (!s.upload("reading", before)) return fault("");
         std::unique_ptr<Personality> radio = radioOf(before);
-        serial = radio->mkt.serialNo;
+        serial = r.rec.serial = radio->mkt.serialNo;
+        if (!last.empty() && serial == last && unattended) {
+            r.line = serial + ": the radio just done on this port, not written again; waiting for the next radio";
+            r.rec.result = "same";
+            r.again = true;
+            say(err, o, "radio " + r.line);
+            return r;
+        }
         if (!last.empty() && serial == last) {
             std::fprintf(err, "qm57ctl: warning: radio %s is the radio just written on this port\n", serial.c_str());
             if (!askEnter(in, err, "Press Enter to write it again (Ctrl-D ends): ")) {
@@ -297,6 +322,7 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
             std::fprintf(err, "qm57ctl: %s is for the %s band, the radio is %s (--force writes it anyway)\n",
                          plan.name.c_str(), bandStr[file.hardware.band != 0], bandStr[radio->hardware.band != 0]);
             r.line = serial + ": other band, not written";
+            r.rec.step = "band";
             r.status = exitUsage;
             return r;
         }
@@ -313,10 +339,12 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
             if (!keepBackup(*radio, serial, &backup, &why)) {
                 std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was not changed\n", why.c_str());
                 r.line = serial + ": " + why + "; the radio was not changed";
+                r.rec.step = "file";
                 r.status = exitFile;
                 return r;
             }
             say(err, o, "backup of radio " + serial + ": " + backup);
+            r.rec.backup = backup;
         }
     }
     std::unique_ptr<Personality> expected = expectedOf(o, plan, readFirst ? &before : nullptr);
@@ -326,14 +354,20 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
                         expected->mkt.serialNo + ", its software version, radio data and factory block");
         prefix += "cloned from " + plan.name + " (serial number " + expected->mkt.serialNo + "), ";
     }
+    r.rec.backup = backup;
+    r.rec.step = "write";
     if (!s.download(expected->image, manufacturer, core::bandOf(expected->hardware))) return fault(prefix);
     r.serial = expected->mkt.serialNo;
+    r.rec.result = "written";
+    r.rec.step.clear();
     if (o.noVerify) {
         r.line = prefix + "written, not verified";
         return r;
     }
     Image after;
+    r.rec.step = "verify";
     if (!s.upload("verifying", after)) {
+        r.rec.result = "failed";
         r.line = prefix + "written; read-back failed: " + s.fault();
         std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was written but not read back\n", s.fault().c_str());
         r.status = exitRadio;
@@ -344,25 +378,50 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
     if (!diffs.empty()) {
         for (auto& d : diffs) std::fprintf(err, "qm57ctl: radio holds: %s\n", d.c_str());
         r.line = prefix + "verify found " + std::to_string(diffs.size()) + " differences";
+        r.rec.result = "failed";
         r.status = exitDiffer;
         return r;
     }
     r.line = prefix + "verified";
+    r.rec.result = "verified";
+    r.rec.step.clear();
     return r;
 }
 
+// What a fleet's port tells its parent of each radio, or nothing.
+using Done = std::function<void(RadioRecord, const std::string&)>;
+
 // write --repeat: one radio after another until the end of input or a
-// stop, each with its line on out, then the summary.
+// stop, each with its line on out, then the summary. A fleet's port
+// (`report` given) goes on by itself: the next radio is the one that
+// answers, whenever that is, and the radio just done is left alone.
 int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* out,
-               FILE* err) {
+               FILE* err, const Done& report) {
+    const bool unattended = bool(report);
     int radios = 0, good = 0, again = 0;
-    bool outFailed = false;
+    bool outFailed = false, portLost = false;
     std::string last;
     for (;;) {
-        if (radios > 0 && !askEnter(in, err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): "))
+        if (radios > 0 && unattended)
+            watch.waitWithoutLimit();
+        else if (radios > 0 && !askEnter(in, err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): "))
             break;
+        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, last, unattended);
+        if (unattended && r.again) {
+            if (platform::stopRequested()) break;
+            continue;
+        }
+        // A fleet's port stopped while it waited for its next radio, or
+        // whose device went away after its last one: no radio of the run.
+        if (unattended && r.rec.serial.empty() &&
+            (platform::stopRequested() || (radios > 0 && r.rec.step == "open"))) {
+            if (!platform::stopRequested()) {
+                std::fprintf(err, "qm57ctl: %s\n", r.line.c_str());
+                portLost = true;
+            }
+            break;
+        }
         ++radios;
-        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, last);
         if (r.status == exitDone && !r.again) ++good;
         if (r.again) ++again;
         if (!r.serial.empty()) last = r.serial;
@@ -374,7 +433,11 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
             outFailed = true;
             break;
         }
+        if (report) report(r.rec, r.line);
         if (r.endRun || platform::stopRequested()) break;
+        // A port that lost its lead before a radio answered has nothing
+        // to wait for.
+        if (unattended && r.rec.serial.empty()) break;
     }
     int failed = radios - good - again;
     char total[128];
@@ -387,7 +450,7 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
         std::fputs(summary.c_str(), err);
         return exitFile;
     }
-    return failed == 0 ? exitDone : exitRadio;
+    return failed == 0 && !portLost ? exitDone : exitRadio;
 }
 
 } // namespace
@@ -413,6 +476,16 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         }
     }
     Progress watch(err, platform::isTerminal(fileno(err)), o.quiet, o.waitSeconds, trace.get());
+    // A port of a fleet run tells its parent how it goes.
+    std::unique_ptr<ReportPipe> pipe;
+    if (o.reportFd >= 0) {
+        pipe = std::make_unique<ReportPipe>(o.reportFd);
+        watch.reportTo(pipe.get());
+    }
+    auto done = [&](RadioRecord r, const std::string& message) {
+        r.message = message;
+        if (pipe) pipe->radioDone(r);
+    };
     int status = exitDone;
 
     switch (o.command) {
@@ -421,10 +494,14 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         // The file's place is tried before the radio: a read is long.
         if ((status = checkOutput(name, o.force, err)) != exitDone) break;
         Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
+        if ((status = readRadio(o, watch, err, image)) != exitDone) {
+            done(record("", "failed", "read"), "the radio was not read");
+            break;
+        }
         core::takeImage(personality(), image);
         if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) break;
         say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
+        done(record(mkt.serialNo, "read"), "read into " + name);
         break;
     }
     case Command::verify: {
@@ -434,12 +511,17 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             break;
         }
         Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) break;
+        if ((status = readRadio(o, watch, err, image)) != exitDone) {
+            done(record("", "failed", "verify"), "the radio was not read");
+            break;
+        }
         std::vector<std::string> diffs = compareWith(*expectedOf(o, plan, &image), image);
         std::string text;
         for (auto& d : diffs) text += d + "\n";
         status = diffs.empty() ? exitDone : exitDiffer;
         if (putOut(text, out, err) != exitDone) status = exitFile;
+        done(record(radioOf(image)->mkt.serialNo, diffs.empty() ? "verified" : "failed", diffs.empty() ? "" : "verify"),
+             diffs.empty() ? "the radio holds " + plan.name : std::to_string(diffs.size()) + " differences");
         if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
         break;
     }
@@ -460,12 +542,13 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             }
         }
         if (o.repeat) {
-            status = writeFleet(o, plan, manufacturer, watch, in, out, err);
+            status = writeFleet(o, plan, manufacturer, watch, in, out, err, pipe ? done : Done());
             break;
         }
         Outcome r = writeOne(o, plan, manufacturer, watch, in, err, "");
         status = r.status;
         if (status == exitDone) say(err, o, "radio " + r.line);
+        done(r.rec, r.line);
         break;
     }
     default: status = exitUsage;

@@ -47,6 +47,36 @@ TEST(CtlOptions, Accepted) {
     EXPECT_TRUE(parse({"--version"}).ok);
 }
 
+TEST(CtlOptions, SeveralPortsRangesAndRepeats) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> ports;
+        std::vector<std::string> devices;
+    } cases[] = {
+        {{"--port", "1-4"}, {0, 1, 2, 3}, {}},
+        {{"--port", "2", "--port=4"}, {1, 3}, {}},
+        {{"--port", "3,1-2"}, {2, 0, 1}, {}},
+        {{"--port", "2-2"}, {1}, {}},
+        {{"--device", "/dev/ttyUSB0", "--device", "/dev/ttyUSB1"}, {}, {"/dev/ttyUSB0", "/dev/ttyUSB1"}},
+    };
+    for (auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"write", "--repeat", "plan"});
+        ctl::Parsed p = parse(args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.ports, c.ports);
+        EXPECT_EQ(p.options.devices, c.devices);
+        EXPECT_EQ(ctl::lineCount(p.options), c.ports.size() + c.devices.size());
+        // The first line named is the one a single port uses.
+        if (!c.ports.empty()) {
+            EXPECT_EQ(p.options.port, c.ports[0]);
+        }
+        if (!c.devices.empty()) {
+            EXPECT_EQ(p.options.device, c.devices[0]);
+        }
+    }
+}
+
 TEST(CtlOptions, Refused) {
     struct Case {
         std::vector<std::string> args;
@@ -57,8 +87,22 @@ TEST(CtlOptions, Refused) {
         {{"read"}, "read takes one file"},
         {{"diff", "a"}, "diff takes two files"},
         {{"show", "a", "b"}, "show takes one file"},
-        {{"--port", "5", "read", "a"}, "--port takes a COM port number from 1 to 4"},
-        {{"--port"}, "--port takes a COM port number from 1 to 4"},
+        {{"--port", "5", "read", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "3-1", "write", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "1-5", "write", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "1,", "write", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "1-", "write", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "-2", "write", "a"}, "--port takes a COM port number from 1 to 4 (or N-M)"},
+        {{"--port", "1-3", "--port", "2", "write", "a"}, "COM2 is named twice"},
+        {{"--port", "1,1", "write", "a"}, "COM1 is named twice"},
+        {{"--device", "/dev/a", "--device=/dev/a", "write", "a"}, "/dev/a is named twice"},
+        {{"--port", "1-2", "read", "a"}, "several ports go with write and verify only"},
+        {{"--port", "1-2", "-m", "write", "a"},
+         "--manufacturer goes with one port only (the password is asked once per run)"},
+        {{"--port", "1-2", "--trace", "t", "write", "a"}, "--trace goes with one port only"},
+        {{"--port", "1-2", "--report-fd", "3", "write", "a"}, "--report-fd goes with one port only"},
+        {{"--report-fd", "1", "write", "a"}, "--report-fd takes a descriptor number"},
         {{"--wait", "0", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
         {{"--wait", "ten", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
         {{"read", "a", "-o", "b"}, "-o does not go with read"},

@@ -1,5 +1,6 @@
 // qm57ctl: the radio and its data files from the command line.
 #include "ctl/commands.h"
+#include "ctl/fleet.h"
 #include "ctl/options.h"
 #include "ctl/radio.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     case ctl::Command::read:
     case ctl::Command::write:
     case ctl::Command::verify:
+        if (ctl::lineCount(o) > 1) return ctl::runFleet(o, argc, argv, stdout, stderr);
         return ctl::runRadioCommand(o, stdin, stdout, stderr);
     default: return ctl::runFileCommand(o, stdout, stderr);
     }

@@ -42,6 +42,10 @@ const char usage[] =
     "  --pace              time every byte at 9600 bit/s 8N2 (1.146 ms); watches the\n"
     "                      line without sleeping while bytes flow\n"
     "  --exit-after N      exit after N completed transfers\n"
+    "  --next-image FILE   another radio for the same lead (repeatable): SIGUSR2\n"
+    "                      unplugs the radio and plugs in the next one, once no\n"
+    "                      transfer runs; it is off until switched on as above.\n"
+    "                      Its memory is written back over FILE\n"
     "Faults:\n"
     "  --nak K[:N]         answer 0x15 to downloaded block K, N times (default 1)\n"
     "  --bad-checksum K[:N] send block K with a wrong checksum, N times (default 1)\n"
@@ -55,9 +59,11 @@ const char usage[] =
 
 volatile sig_atomic_t stopFlag = 0;
 volatile sig_atomic_t powerFlag = 0;
+volatile sig_atomic_t swapFlag = 0;
 
 void onStop(int) { stopFlag = 1; }
 void onPower(int) { powerFlag = 1; }
+void onSwap(int) { swapFlag = 1; }
 
 uint64_t nowUs() {
     using namespace std::chrono;
@@ -81,6 +87,7 @@ bool parseBlock(const char* s, int* k, int* n) {
 
 struct Options {
     std::string link, image, save;
+    std::vector<std::string> nextImages;
     int band = -1;
     int exitAfter = 0;
 };
@@ -181,6 +188,8 @@ int main(int argc, char** argv) {
             if (std::strcmp(v, "never") == 0) ms = -1;
             else if (*end || end == v || ms < 0 || ms > 600000) bad(v);
             radio.autoPowerMs = int(ms);
+        } else if (a == "--next-image") {
+            opt.nextImages.push_back(value("a file"));
         } else if (a == "--aux-fixed") {
             auxFixed = true;
         } else if (a == "--pace") {
@@ -259,6 +268,8 @@ int main(int argc, char** argv) {
     sigaction(SIGHUP, &sa, nullptr);
     sa.sa_handler = onPower;
     sigaction(SIGUSR1, &sa, nullptr);
+    sa.sa_handler = onSwap;
+    sigaction(SIGUSR2, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     std::printf("%s\n", slave.c_str());
@@ -277,6 +288,20 @@ int main(int argc, char** argv) {
             powerFlag = 0;
             if (radio.state == SimRadio::Dead) radio.state = SimRadio::Off;
             radio.powerCycle(now);
+        }
+        // The next radio comes between transfers: one running ends first.
+        bool between = radio.state == SimRadio::Idle || radio.state == SimRadio::Off || radio.state == SimRadio::Dead;
+        if (swapFlag && between) {
+            swapFlag = 0;
+            if (opt.nextImages.empty()) {
+                std::fprintf(stderr, "radiosim: no next radio\n");
+            } else if (readImage(opt.nextImages.front(), radio, tail)) {
+                opt.save = opt.nextImages.front();
+                radio.band = opt.band >= 0 ? opt.band : SimRadio::bandOf(radio.image);
+                radio.state = SimRadio::Off;
+                std::fprintf(stderr, "radiosim: next radio (%s) connected, switched off\n", opt.save.c_str());
+            }
+            if (!opt.nextImages.empty()) opt.nextImages.erase(opt.nextImages.begin());
         }
         radio.run(now);
 
