@@ -117,7 +117,9 @@ has err "qm57ctl: Problem writing to file standard output: Broken pipe"
 "$CTL" --device "$WORK/com1" --quiet --no-backup --force --no-verify write --repeat plan </dev/null >/dev/full 2>err
 status_is 4 $? "write --repeat to /dev/full"
 has err "qm57ctl: Problem writing to file standard output: No space left on device"
-has err "radio 1: ?: written, not verified"
+# the radio is read first even without a backup (its own data is kept)
+has err "radio 1: "
+has err ": written, not verified"
 stop_sim
 
 # ---- the file size limit (SIGXFSZ) ends no command ----
