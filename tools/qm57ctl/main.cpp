@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     case ctl::Command::read:
     case ctl::Command::write:
     case ctl::Command::verify:
+    case ctl::Command::probe:
+    case ctl::Command::restore:
         return ctl::runRadioCommand(o, stdin, stdout, stderr);
     default: return ctl::runFileCommand(o, stdout, stderr);
     }
