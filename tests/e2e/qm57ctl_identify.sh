@@ -22,7 +22,7 @@ status_is 0 $? "probe"
 "$CTL" info radio1.zr5 | tail -n +2 >info.txt
 check cmp -s out info.txt
 has out "Serial No:   9D000001"
-check test "$(ls | grep -vx 'out\|err\|info.txt')" = "$(echo "$before" | grep -vx 'out\|err')"
+check test "$(ls | grep -vx 'out\|err\|info.txt\|xdg')" = "$(echo "$before" | grep -vx 'out\|err')"
 ctl probe --json
 status_is 0 $? "probe --json"
 "$CTL" info --json radio1.zr5 >info.json
