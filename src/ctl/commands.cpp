@@ -107,7 +107,9 @@ int diff(const Options& o, FILE* out, FILE* err) {
     if (!load(o.files[0], &nameA, *a, err) || !load(o.files[1], &nameB, *b, err)) return exitFile;
     std::vector<std::string> lines = differences(*a, *b);
     std::string text;
-    for (auto& l : lines) text += l + "\n";
+    if (o.json) text = jsonLine({{"a", nameA}, {"b", nameB}, {"differences", lines}});
+    else
+        for (auto& l : lines) text += l + "\n";
     int r = putOut(text, out, err);
     if (r != exitDone) return r;
     return lines.empty() ? exitDone : exitDiffer;

@@ -22,6 +22,7 @@ const Name commandNames[] = {
     {"info", Command::info, 1, false},       {"export", Command::exportCsv, 1, true},
     {"import", Command::importCsv, 2, true}, {"diff", Command::diff, 2, false},
     {"log", Command::log, 0, false},         {"backups", Command::backups, 1, false},
+    {"probe", Command::probe, 0, false},     {"restore", Command::restore, 1, false},
 };
 
 bool number(const char* s, long lo, long hi, long* out) {
@@ -66,6 +67,12 @@ const char* usageText() {
            "  read FILE             read the radio into FILE\n"
            "  write FILE            write FILE to the radio (backup first, verify after)\n"
            "  write --repeat FILE   write FILE to one radio after another\n"
+           "  write --dry-run FILE  what a write of FILE would change on the radio\n"
+           "  read --repeat [DIR]   read one radio after another into DIR/SERIAL.ZR5\n"
+           "  probe                 the connected radio's serial number, band, groups\n"
+           "  restore SERIAL [--at TIME]\n"
+           "                        write that radio's newest logged backup (at or\n"
+           "                        before TIME) back to it\n"
            "  verify FILE           compare the radio with FILE\n"
            "  show FILE             the printed report of FILE on standard output\n"
            "  info FILE             serial number, band, groups and the like\n"
@@ -95,16 +102,19 @@ const char* usageText() {
            "  --force           replace an existing file (read, -o), write a file of\n"
            "                    the other band or a radio's backup to another radio\n"
            "  --no-backup       write without keeping a backup first\n"
+           "  --expect-serial S write: refuse any radio but the one with serial number S\n"
            "  --no-verify       write without reading the radio back\n"
            "  --clone           write, verify: the file's bytes as they are, with its\n"
            "                    serial number and factory data (a radio keeps its own\n"
            "                    otherwise)\n"
            "  --pages           show: keep the form feeds between pages\n"
            "  -o FILE           export, import: where the result goes\n"
-           "  --json            info, log, backups: one JSON object per line\n"
+           "  --json            info, probe, diff, verify, write --dry-run, log, backups:\n"
+           "                    one JSON object per line\n"
            "  --csv             log: as CSV\n"
            "  --serial S        log: only the radio with serial number S\n"
            "  --since DATE      log: only from DATE on (YYYY-MM-DD[THH:MM[:SS]], UTC)\n"
+           "  --at TIME         restore: the newest backup at or before TIME (UTC)\n"
            "  --quiet           no progress, only faults\n"
            "  --help            this text\n"
            "  --version         the program's version\n"
@@ -162,6 +172,7 @@ Parsed parseOptions(int argc, char** argv) {
         else if (opt == "--no-backup") o.noBackup = true;
         else if (opt == "--no-verify") o.noVerify = true;
         else if (opt == "--repeat") o.repeat = true;
+        else if (opt == "--dry-run") o.dryRun = true;
         else if (opt == "--clone") o.clone = true;
         else if (opt == "--pages") o.pages = true;
         else if (opt == "--manufacturer" || opt == "-m") o.manufacturer = true;
@@ -171,6 +182,13 @@ Parsed parseOptions(int argc, char** argv) {
             const char* s = arg();
             if (!s || !*s) return fail("--serial takes a serial number");
             o.serial = s;
+        } else if (opt == "--expect-serial") {
+            const char* s = arg();
+            if (!s || !*s) return fail("--expect-serial takes a serial number");
+            o.expectSerial = s;
+        } else if (opt == "--at") {
+            const char* s = arg();
+            if (!s || !logTime(s, &o.at)) return fail("--at takes a UTC time: YYYY-MM-DD[THH:MM[:SS]]");
         } else if (opt == "--since") {
             const char* s = arg();
             if (!s || !logTime(s, &o.since)) return fail("--since takes a UTC date: YYYY-MM-DD[THH:MM[:SS]]");
@@ -237,6 +255,10 @@ Parsed parseOptions(int argc, char** argv) {
     else if (!o.into.empty()) return fail("--into and two files name the file twice");
     if (o.command == Command::backups) {
         if (o.files.size() > 1) return fail("backups takes at most one serial number");
+    } else if (o.command == Command::read && o.repeat) {
+        if (o.files.size() > 1) return fail("read --repeat takes at most one directory");
+    } else if (o.command == Command::restore) {
+        if (o.files.size() != 1) return fail("restore takes one serial number");
     } else if (o.command == Command::importCsv && o.files.size() == 1) {
         // the whole text
     } else if (int(o.files.size()) != cmd->files) {
@@ -244,7 +266,12 @@ Parsed parseOptions(int argc, char** argv) {
                     (cmd->files == 0 ? "no file" : cmd->files == 1 ? "one file" : "two files"));
     }
     if (!o.output.empty() && !cmd->output) return fail(std::string("-o does not go with ") + cmd->word);
-    if (o.repeat && o.command != Command::write) return fail("--repeat goes with write only");
+    if (o.repeat && o.command != Command::write && o.command != Command::read)
+        return fail("--repeat goes with write and read only");
+    if (o.dryRun && o.command != Command::write) return fail("--dry-run goes with write only");
+    if (o.dryRun && o.repeat) return fail("--dry-run looks at one radio; it does not go with --repeat");
+    if (!o.expectSerial.empty() && o.command != Command::write) return fail("--expect-serial goes with write only");
+    if (!o.at.empty() && o.command != Command::restore) return fail("--at goes with restore only");
     if (o.clone && o.command != Command::write && o.command != Command::verify)
         return fail("--clone goes with write and verify only");
     if (o.portGiven && !o.device.empty()) return fail("--port and --device name two lines; give one");
@@ -256,8 +283,10 @@ Parsed parseOptions(int argc, char** argv) {
         if (!o.trace.empty()) return fail("--trace goes with one port only");
         if (o.reportFd >= 0) return fail("--report-fd goes with one port only");
     }
-    if (o.json && o.command != Command::info && o.command != Command::log && o.command != Command::backups)
-        return fail("--json goes with info, log and backups only");
+    const bool jsonForm = o.command == Command::info || o.command == Command::log || o.command == Command::backups ||
+                          o.command == Command::probe || o.command == Command::diff ||
+                          o.command == Command::verify || (o.command == Command::write && o.dryRun);
+    if (o.json && !jsonForm) return fail("--json goes with info, probe, diff, verify, write --dry-run, log and backups only");
     if (o.csv && o.command != Command::log) return fail("--csv goes with log only");
     if (o.json && o.csv) return fail("--json and --csv are two forms; give one");
     if ((!o.serial.empty() || !o.since.empty()) && o.command != Command::log)

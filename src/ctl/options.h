@@ -14,7 +14,7 @@ enum Exit : int {
     exitFile = 4,     // a file could not be read or written
 };
 
-enum class Command { none, read, write, verify, show, info, exportCsv, importCsv, diff, log, backups };
+enum class Command { none, read, write, verify, show, info, exportCsv, importCsv, diff, log, backups, probe, restore };
 
 struct Options {
     Command command = Command::none;
@@ -39,7 +39,10 @@ struct Options {
     bool noBackup = false;
     bool noVerify = false;
     bool clone = false;       // write, verify: the file's bytes as they are
-    bool repeat = false;
+    bool repeat = false;      // write, read: one radio after another
+    bool dryRun = false;      // write: what the write would change, nothing written
+    std::string expectSerial; // --expect-serial S (write): refuse any other radio
+    std::string at;           // --at TIME (restore), as the log stamps it
     bool pages = false;
     bool json = false;        // --json: one JSON object per line
     bool csv = false;         // --csv (log)

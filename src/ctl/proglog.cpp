@@ -86,6 +86,8 @@ const char* stepName(LogStep s) {
     case LogStep::open: return "open";
     case LogStep::backup: return "backup";
     case LogStep::band: return "band";
+    case LogStep::serial: return "serial";
+    case LogStep::log: return "log";
     case LogStep::write: return "write";
     case LogStep::verify: return "verify";
     case LogStep::read: return "read";

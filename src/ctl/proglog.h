@@ -40,7 +40,7 @@ struct LogResult {
 // How an operation ended.
 enum class LogOutcome { unfinished, verified, written, read, matched, differs, failed };
 // Where a failed operation stopped.
-enum class LogStep { none, open, backup, band, write, verify, read, restore };
+enum class LogStep { none, open, backup, band, serial, log, write, verify, read, restore };
 
 const char* outcomeName(LogOutcome o);
 const char* stepName(LogStep s);

@@ -5,10 +5,15 @@
 #include "ctl/backup.h"
 #include "ctl/datafile.h"
 #include "ctl/diff.h"
+#include "ctl/info.h"
+#include "ctl/json.h"
+#include "ctl/logcmd.h"
 #include "ctl/output.h"
+#include "ctl/proglog.h"
 #include "ctl/progress.h"
 #include "ctl/trace.h"
 #include "ctl/report_pipe.h"
+#include "platform/digest.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/settings.h"
@@ -28,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace ctl {
@@ -121,6 +127,8 @@ public:
     const std::string& fault() const { return fault_; }
     // What the radio holds after the fault, when that is worth saying.
     const std::string& state() const { return state_; }
+    // A write that failed after its first block.
+    bool partWritten() const { return partWritten_; }
 
 private:
     // Nobody watches a command line's transfer: a block refused again and
@@ -135,7 +143,8 @@ private:
             std::string port = o_.device.empty() ? "COM" + std::to_string(o_.port + 1) : o_.device;
             fault_ = core::endReport(end, link, port);
         }
-        if (writing && watch_.blocksStarted())
+        partWritten_ = writing && watch_.blocksStarted();
+        if (partWritten_)
             state_ = "the radio may hold part of the new data: write it again before it is used";
         else if (writing)
             state_ = "the radio was not changed";
@@ -150,6 +159,64 @@ private:
     core::SerialLine line_;
     StoppableLine stoppable_{line_};
     std::string fault_, state_;
+    bool partWritten_ = false;
+};
+
+// The serial device a command talks to, as the log names it.
+std::string deviceOf(const Options& o) {
+    return o.device.empty() ? platform::settings().com[o.port] : o.device;
+}
+
+// One operation's row in the programming log, begun before the radio is
+// touched and finished once; a row left unfinished is closed as failed
+// when the operation ends some other way. The first fault of the log is
+// kept in why(): a write stops on it, an operation that changes no radio
+// (given `warn`) tells it there once and goes on unlogged.
+class Row {
+public:
+    explicit Row(FILE* warn = nullptr) : warn_(warn) {}
+    ~Row() { end(LogOutcome::failed, LogStep::none, false, "ended before its outcome was known"); }
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+
+    bool begin(const Options& o, const char* command, const std::string& plan = "") {
+        command_ = command;
+        LogBegin b{command, deviceOf(o), plan, ""};
+        LogResult r = log_.open(logPath());
+        if (r.ok() && !plan.empty() && !platform::sha256File(plan, &b.planSha256))
+            r = {LogStatus::failed, plan + " could not be read for its SHA-256"};
+        if (r.ok()) r = log_.begin(b, &id_);
+        return kept(r);
+    }
+    bool radio(const Personality& p) { return !id_ || kept(log_.noteRadio(id_, logRadioOf(p))); }
+    bool backup(const std::string& path) {
+        if (!id_) return true;
+        std::string sha;
+        if (!platform::sha256File(path, &sha)) return kept({LogStatus::failed, path + " could not be read for its SHA-256"});
+        return kept(log_.noteBackup(id_, path, sha));
+    }
+    bool end(LogOutcome outcome, LogStep step, bool partWritten, const std::string& message) {
+        if (!id_) return why_.empty();
+        int64_t id = id_;
+        id_ = 0;
+        return kept(log_.finish(id, {outcome, step, partWritten, message}));
+    }
+    const std::string& why() const { return why_; }
+
+private:
+    bool kept(const LogResult& r) {
+        if (r.ok()) return true;
+        if (why_.empty()) {
+            why_ = printable(r.message);
+            if (warn_) std::fprintf(warn_, "qm57ctl: warning: %s; this %s is not logged\n", why_.c_str(), command_.c_str());
+        }
+        id_ = 0;
+        return false;
+    }
+    FILE* warn_;
+    ProgLog log_;
+    int64_t id_ = 0;
+    std::string why_, command_;
 };
 
 void say(FILE* err, const Options& o, const std::string& text) {
@@ -164,13 +231,18 @@ int radioFault(FILE* err, const Session& s) {
 
 // Reads the radio's whole image once and gives the line back: exitDone,
 // or the status of the fault (told on err).
-int readRadio(const Options& o, Progress& watch, FILE* err, Image& image) {
+// A failure ends the operation's row.
+int readRadio(const Options& o, Progress& watch, FILE* err, Image& image, Row& row) {
     Session s(o, watch);
     if (!s.open()) {
         std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
+        row.end(LogOutcome::failed, LogStep::open, false, s.fault());
         return exitRadio;
     }
-    if (!s.upload("reading", image)) return radioFault(err, s);
+    if (!s.upload("reading", image)) {
+        row.end(LogOutcome::failed, LogStep::read, false, s.fault());
+        return radioFault(err, s);
+    }
     s.close();
     return exitDone;
 }
@@ -266,45 +338,80 @@ struct Outcome {
     std::string line;     // the radio's line of a fleet run
     std::string serial;   // the serial number the radio holds, once the write went through
     bool again = false;   // the radio just written, not written again
-    bool endRun = false;  // the user ended the run at a question
-    RadioRecord rec;      // the radio, for a fleet's parent
+    bool endRun = false;  // the user ended the run at a question, or the log failed
+    // As the log keeps it.
+    LogOutcome result = LogOutcome::failed;
+    LogStep step = LogStep::none;
+    bool partWritten = false;
+    std::vector<std::string> changes;   // --dry-run: what the write would change
+    std::string radioBand;              // --dry-run: the radio's band
+    std::string radioSerial;            // the serial number read from the radio, "" when not read
+    std::string backup;                 // the backup's path, "" without one
 };
 
+// A radio of a write as a fleet's parent is told it.
+RadioRecord recordOf(const Outcome& r) {
+    RadioRecord rec;
+    rec.serial = r.radioSerial;
+    rec.result = r.again ? "same" : outcomeName(r.result);
+    rec.step = r.step == LogStep::none ? "" : stepName(r.step);
+    rec.partWritten = r.partWritten;
+    rec.backup = r.backup;
+    return rec;
+}
+
 // One radio of a write: the read, the checks, the backup, the write and the
-// read-back. `last` is the serial number of the radio the last write on
-// this port went through to: asked about again, or, on a fleet's port
-// (`unattended`), left alone until another radio answers.
+// read-back (or, with --dry-run, what they would change). `last` is the
+// serial number of the radio the last write on this port went through to:
+// asked about again, or, on a fleet's port (`unattended`), left alone until
+// another radio answers.
 Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* err,
-                 const std::string& last, bool unattended = false) {
+                 const std::string& last, Row& row, bool unattended) {
     Outcome r;
-    r.rec = record("", "failed", "open");
     Session s(o, watch);
-    auto fault = [&](const std::string& before) {
+    auto fault = [&](const std::string& before, LogStep step) {
         r.line = before + s.fault() + (s.state().empty() ? "" : "; " + s.state());
         r.status = radioFault(err, s);
-        r.rec.partWritten = watch.blocksStarted() && r.rec.step == "write";
+        r.step = step;
+        r.partWritten = s.partWritten();
+        return r;
+    };
+    // Stops before anything is written, with why on err and in the line.
+    auto refuse = [&](const std::string& why, const std::string& serial, int status, LogStep step) {
+        std::fprintf(err, "qm57ctl: %s\n", why.c_str());
+        r.line = serial + ": " + why;
+        r.status = status;
+        r.step = step;
+        return r;
+    };
+    auto logFault = [&](const std::string& serial) {
+        std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was not changed\n", row.why().c_str());
+        r.line = serial + ": " + row.why() + "; the radio was not changed";
+        r.status = exitFile;
+        r.step = LogStep::log;
+        r.endRun = true;
         return r;
     };
     if (!s.open()) {
         r.line = s.fault();
         std::fprintf(err, "qm57ctl: %s\n", s.fault().c_str());
         r.status = exitRadio;
+        r.step = LogStep::open;
         return r;
     }
     // A clone needs nothing of the radio; anything else keeps the radio's
     // own data, so the radio is read even without a backup.
-    const bool readFirst = !(o.noBackup && o.force && o.clone);
+    const bool readFirst = !(o.noBackup && o.force && o.clone) || o.dryRun || !o.expectSerial.empty();
     watch.radio(readFirst, !o.noVerify);
     std::string serial = "(not read)", backup;
     Image before;
     if (readFirst) {
-        r.rec.step = "backup";
-        if (!s.upload("reading", before)) return fault("");
+        if (!s.upload("reading", before)) return fault("", LogStep::read);
         std::unique_ptr<Personality> radio = radioOf(before);
-        serial = r.rec.serial = radio->mkt.serialNo;
+        serial = r.radioSerial = radio->mkt.serialNo;
+        if (!row.radio(*radio)) return logFault(serial);
         if (!last.empty() && serial == last && unattended) {
             r.line = serial + ": the radio just done on this port, not written again; waiting for the next radio";
-            r.rec.result = "same";
             r.again = true;
             say(err, o, "radio " + r.line);
             return r;
@@ -318,12 +425,15 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
             }
         }
         const Personality& file = *plan.file;
+        if (!o.expectSerial.empty() && serial != o.expectSerial)
+            return refuse("the radio is " + serial + ", not " + o.expectSerial + " (--expect-serial); not written", serial,
+                          exitUsage, LogStep::serial);
         if (radio->hardware.band != file.hardware.band && !o.force) {
             std::fprintf(err, "qm57ctl: %s is for the %s band, the radio is %s (--force writes it anyway)\n",
                          plan.name.c_str(), bandStr[file.hardware.band != 0], bandStr[radio->hardware.band != 0]);
             r.line = serial + ": other band, not written";
-            r.rec.step = "band";
             r.status = exitUsage;
+            r.step = LogStep::band;
             return r;
         }
         if (plan.backup && serial != file.mkt.serialNo && !o.force) {
@@ -331,20 +441,30 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
                          plan.name.c_str(), file.mkt.serialNo, serial.c_str());
             r.line = serial + ": backup of radio " + file.mkt.serialNo + ", not written";
             r.status = exitUsage;
+            r.step = LogStep::serial;
+            return r;
+        }
+        radio->misc.defaultSplit = file.misc.defaultSplit;   // not in the radio
+        if (o.dryRun) {
+            r.changes = differences(*radio, *expectedOf(o, plan, &before));
+            r.serial = serial;
+            r.radioBand = logRadioOf(*radio).band;
+            r.line = serial + ": a write of " + plan.name + " would change " + std::to_string(r.changes.size()) +
+                     " things; nothing was written";
+            r.result = LogOutcome::read;
             return r;
         }
         if (!o.noBackup) {
-            radio->misc.defaultSplit = file.misc.defaultSplit;
             std::string why;
             if (!keepBackup(*radio, serial, &backup, &why)) {
                 std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was not changed\n", why.c_str());
                 r.line = serial + ": " + why + "; the radio was not changed";
-                r.rec.step = "file";
                 r.status = exitFile;
+                r.step = LogStep::backup;
                 return r;
             }
             say(err, o, "backup of radio " + serial + ": " + backup);
-            r.rec.backup = backup;
+            if (!row.backup(backup)) return logFault(serial);
         }
     }
     std::unique_ptr<Personality> expected = expectedOf(o, plan, readFirst ? &before : nullptr);
@@ -354,23 +474,20 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
                         expected->mkt.serialNo + ", its software version, radio data and factory block");
         prefix += "cloned from " + plan.name + " (serial number " + expected->mkt.serialNo + "), ";
     }
-    r.rec.backup = backup;
-    r.rec.step = "write";
-    if (!s.download(expected->image, manufacturer, core::bandOf(expected->hardware))) return fault(prefix);
+    r.backup = backup;
+    if (!s.download(expected->image, manufacturer, core::bandOf(expected->hardware))) return fault(prefix, LogStep::write);
     r.serial = expected->mkt.serialNo;
-    r.rec.result = "written";
-    r.rec.step.clear();
     if (o.noVerify) {
         r.line = prefix + "written, not verified";
+        r.result = LogOutcome::written;
         return r;
     }
     Image after;
-    r.rec.step = "verify";
     if (!s.upload("verifying", after)) {
-        r.rec.result = "failed";
         r.line = prefix + "written; read-back failed: " + s.fault();
         std::fprintf(err, "qm57ctl: %s\nqm57ctl: the radio was written but not read back\n", s.fault().c_str());
         r.status = exitRadio;
+        r.step = LogStep::verify;
         return r;
     }
     s.close();
@@ -378,16 +495,49 @@ Outcome writeOne(const Options& o, const Plan& plan, bool manufacturer, Progress
     if (!diffs.empty()) {
         for (auto& d : diffs) std::fprintf(err, "qm57ctl: radio holds: %s\n", d.c_str());
         r.line = prefix + "verify found " + std::to_string(diffs.size()) + " differences";
-        r.rec.result = "failed";
         r.status = exitDiffer;
+        r.step = LogStep::verify;
         return r;
     }
     r.line = prefix + "verified";
-    r.rec.result = "verified";
-    r.rec.step.clear();
+    r.result = LogOutcome::verified;
     return r;
 }
 
+// One radio of a write with its row in the log: a log that cannot be
+// opened or written stops the write before the radio is touched (exit 4).
+Outcome writeLogged(const Options& o, const Plan& plan, bool manufacturer, Progress& watch, FILE* in, FILE* err,
+                    const std::string& last, const char* command, bool unattended = false) {
+    Row row;
+    if (!row.begin(o, command, plan.name)) {
+        Outcome r;
+        std::fprintf(err, "qm57ctl: %s\nqm57ctl: no radio was changed\n", row.why().c_str());
+        r.line = row.why() + "; no radio was changed";
+        r.status = exitFile;
+        r.endRun = true;
+        return r;
+    }
+    Outcome r = writeOne(o, plan, manufacturer, watch, in, err, last, row, unattended);
+    if (!row.end(r.result, r.step, r.partWritten, r.line) && r.step != LogStep::log) {
+        std::fprintf(err, "qm57ctl: %s; this radio's row is not finished\n", row.why().c_str());
+        if (r.status == exitDone) r.status = exitFile;
+        r.endRun = true;
+    }
+    return r;
+}
+
+// Asks for the next radio of a fleet run.
+bool nextRadio(FILE* in, FILE* err) {
+    return askEnter(in, err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): ");
+}
+
+// A fleet run's radio line and summary on out; false (the line told on err
+// instead) when out cannot take them.
+bool fleetLine(const std::string& line, FILE* out, FILE* err) {
+    if (putOut(line, out, err) == exitDone) return true;
+    std::fputs(line.c_str(), err);
+    return false;
+}
 // What a fleet's port tells its parent of each radio, or nothing.
 using Done = std::function<void(RadioRecord, const std::string&)>;
 
@@ -399,22 +549,22 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
                FILE* err, const Done& report) {
     const bool unattended = bool(report);
     int radios = 0, good = 0, again = 0;
-    bool outFailed = false, portLost = false;
+    bool outFailed = false, logFailed = false, portLost = false;
     std::string last;
     for (;;) {
         if (radios > 0 && unattended)
             watch.waitWithoutLimit();
-        else if (radios > 0 && !askEnter(in, err, "Connect the next radio, switch it on and press Enter (Ctrl-D ends): "))
+        else if (radios > 0 && !nextRadio(in, err))
             break;
-        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, last, unattended);
+        Outcome r = writeLogged(o, plan, manufacturer, watch, in, err, last, "write", unattended);
         if (unattended && r.again) {
             if (platform::stopRequested()) break;
             continue;
         }
         // A fleet's port stopped while it waited for its next radio, or
         // whose device went away after its last one: no radio of the run.
-        if (unattended && r.rec.serial.empty() &&
-            (platform::stopRequested() || (radios > 0 && r.rec.step == "open"))) {
+        if (unattended && r.radioSerial.empty() &&
+            (platform::stopRequested() || (radios > 0 && r.step == LogStep::open))) {
             if (!platform::stopRequested()) {
                 std::fprintf(err, "qm57ctl: %s\n", r.line.c_str());
                 portLost = true;
@@ -425,19 +575,17 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
         if (r.status == exitDone && !r.again) ++good;
         if (r.again) ++again;
         if (!r.serial.empty()) last = r.serial;
-        std::string line = "radio " + std::to_string(radios) + ": " + r.line + "\n";
-        // A fleet log that cannot be written ends the run: the line is
-        // told on err instead.
-        if (putOut(line, out, err) != exitDone) {
-            std::fputs(line.c_str(), err);
+        logFailed = logFailed || (r.status == exitFile && r.endRun);
+        // A fleet log that cannot be written ends the run.
+        if (!fleetLine("radio " + std::to_string(radios) + ": " + r.line + "\n", out, err)) {
             outFailed = true;
             break;
         }
-        if (report) report(r.rec, r.line);
+        if (report) report(recordOf(r), r.line);
         if (r.endRun || platform::stopRequested()) break;
         // A port that lost its lead before a radio answered has nothing
         // to wait for.
-        if (unattended && r.rec.serial.empty()) break;
+        if (unattended && r.radioSerial.empty()) break;
     }
     int failed = radios - good - again;
     char total[128];
@@ -445,12 +593,197 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
                   o.noVerify ? "not verified" : "verified", failed);
     std::string summary = total;
     if (again) summary += ", " + std::to_string(again) + " not written again";
-    summary += "\n";
-    if (outFailed || putOut(summary, out, err) != exitDone) {
-        std::fputs(summary.c_str(), err);
+    if (outFailed || !fleetLine(summary + "\n", out, err) || logFailed) return exitFile;
+    return failed == 0 && !portLost ? exitDone : exitRadio;
+}
+
+// A serial number as part of a file name: letters and digits only.
+std::string fileSafe(const std::string& serial) {
+    std::string out;
+    for (char c : serial) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out.empty() ? "radio" : out;
+}
+
+// A radio read as a new file in `dir` named by its serial number:
+// SERIAL.ZR5, or SERIAL-2.ZR5, -3 ... when the name is taken; a file is
+// never replaced. exitDone with *path, else exitFile told on err.
+int keepRead(const std::string& dir, const std::string& serial, Personality& p, std::string* path, FILE* err) {
+    const std::string base = (dir == "." ? "" : dir + "/") + fileSafe(serial);
+    constexpr int maxNames = 999;
+    for (int n = 1; n <= maxNames; ++n) {
+        *path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".ZR5";
+        WriteResult w = writeNewDataFile(*path, p, 0666);
+        if (w == WriteResult::Written) return exitDone;
+        if (w != WriteResult::Exists) {
+            std::fprintf(err, "qm57ctl: %s\n", saveMessage(w, printable(*path)).c_str());
+            return exitFile;
+        }
+    }
+    std::fprintf(err, "qm57ctl: every name from %s.ZR5 to -%d is taken\n", printable(base).c_str(), maxNames);
+    return exitFile;
+}
+
+// read --repeat: one radio after another into files named by serial
+// number, each with its line on out, then the summary.
+int readFleet(const Options& o, Progress& watch, FILE* in, FILE* out, FILE* err) {
+    const std::string dir = o.files.empty() ? "." : o.files[0];
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        std::fprintf(err, "qm57ctl: %s is no directory\n", printable(dir).c_str());
         return exitFile;
     }
-    return failed == 0 && !portLost ? exitDone : exitRadio;
+    int radios = 0, good = 0;
+    bool outFailed = false, fileFailed = false;
+    for (;;) {
+        if (radios > 0 && !nextRadio(in, err)) break;
+        ++radios;
+        Row row(err);
+        row.begin(o, "read");
+        Image image;
+        std::string line, path;
+        if (readRadio(o, watch, err, image, row) != exitDone) {
+            line = "not read";
+        } else {
+            std::unique_ptr<Personality> radio = radioOf(image);
+            const std::string serial = radio->mkt.serialNo;
+            row.radio(*radio);
+            if (keepRead(dir, serial, *radio, &path, err) == exitDone) {
+                ++good;
+                line = serial + ": read into " + printable(path);
+                row.end(LogOutcome::read, LogStep::none, false, "read into " + path);
+            } else {
+                line = serial + ": read, but not kept";
+                row.end(LogOutcome::failed, LogStep::none, false, "the file could not be written");
+                fileFailed = true;
+            }
+        }
+        if (!fleetLine("radio " + std::to_string(radios) + ": " + line + "\n", out, err)) {
+            outFailed = true;
+            break;
+        }
+        if (fileFailed || platform::stopRequested()) break;
+    }
+    const int failed = radios - good;
+    std::string summary = std::to_string(radios) + " radios: " + std::to_string(good) + " read, " +
+                          std::to_string(failed) + " failed\n";
+    if (outFailed || !fleetLine(summary, out, err) || fileFailed) return exitFile;
+    return failed == 0 ? exitDone : exitRadio;
+}
+
+// probe: the connected radio as info shows a file.
+int probe(const Options& o, Progress& watch, FILE* out, FILE* err) {
+    Row row(err);
+    row.begin(o, "probe");
+    Image image;
+    if (int status = readRadio(o, watch, err, image, row); status != exitDone) return status;
+    std::unique_ptr<Personality> radio = radioOf(image);
+    row.radio(*radio);
+    row.end(LogOutcome::read, LogStep::none, false, "");
+    if (!o.json) return putOut(infoText(*radio), out, err);
+    nlohmann::json j = infoJson(*radio);
+    j["device"] = deviceOf(o);
+    return putOut(jsonLine(j), out, err);
+}
+
+// verify: the differences between what the radio should hold and what it
+// holds, on out.
+int verify(const Options& o, Progress& watch, FILE* out, FILE* err) {
+    Plan plan;
+    if (!loadPlan(o, plan, err)) return exitFile;
+    Row row(err);
+    row.begin(o, "verify", plan.name);
+    Image image;
+    if (int status = readRadio(o, watch, err, image, row); status != exitDone) return status;
+    std::unique_ptr<Personality> radio = radioOf(image);
+    row.radio(*radio);
+    std::vector<std::string> diffs = compareWith(*expectedOf(o, plan, &image), image);
+    row.end(diffs.empty() ? LogOutcome::matched : LogOutcome::differs, LogStep::none, false,
+            std::to_string(diffs.size()) + " differences");
+    std::string text;
+    if (o.json) {
+        text = jsonLine({{"file", plan.name},
+                         {"device", deviceOf(o)},
+                         {"serial", logRadioOf(*radio).serial},
+                         {"differences", diffs}});
+    } else {
+        for (auto& d : diffs) text += d + "\n";
+    }
+    int status = diffs.empty() ? exitDone : exitDiffer;
+    if (putOut(text, out, err) != exitDone) status = exitFile;
+    if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
+    return status;
+}
+
+// write --dry-run: what a write of the plan would change, on out.
+int dryRun(const Options& o, const Plan& plan, Progress& watch, FILE* in, FILE* out, FILE* err) {
+    Row row(err);
+    row.begin(o, "dry-run", plan.name);
+    Outcome r = writeOne(o, plan, false, watch, in, err, "", row, false);
+    row.end(r.result, r.step, false, r.line);
+    if (r.status != exitDone) return r.status;
+    std::string text;
+    if (o.json) {
+        text = jsonLine({{"file", plan.name},
+                         {"device", deviceOf(o)},
+                         {"serial", r.serial},
+                         {"band", r.radioBand},
+                         {"differences", r.changes}});
+    } else {
+        for (auto& d : r.changes) text += d + "\n";
+    }
+    if (putOut(text, out, err) != exitDone) return exitFile;
+    say(err, o, "radio " + r.line);
+    return r.changes.empty() ? exitDone : exitDiffer;
+}
+
+// restore: the newest backup the log knows of radio SERIAL (at or before
+// --at), unchanged since it was kept, written back to that radio as it is.
+int restore(const Options& o, bool manufacturer, Progress& watch, FILE* in, FILE* err) {
+    const std::string& serial = o.files[0];
+    std::vector<LogRow> rows;
+    {
+        ProgLog log;
+        LogResult lr = log.openToRead(logPath());
+        if (lr.ok()) lr = log.query({serial, ""}, &rows);
+        if (!lr.ok()) {
+            std::fprintf(err, "qm57ctl: %s\nqm57ctl: no radio was changed\n", printable(lr.message).c_str());
+            return exitFile;
+        }
+    }
+    const LogRow* pick = nullptr;   // rows come oldest first
+    for (const LogRow& r : rows)
+        if (!r.backupPath.empty() && (o.at.empty() || r.started <= o.at)) pick = &r;
+    const std::string shown = printable(serial);
+    if (!pick) {
+        std::fprintf(err, "qm57ctl: the programming log knows no backup of radio %s%s\n", shown.c_str(),
+                     o.at.empty() ? "" : (" kept at or before " + o.at).c_str());
+        return exitFile;
+    }
+    const std::string path = printable(pick->backupPath);
+    std::string sha;
+    if (!platform::sha256File(pick->backupPath, &sha) || sha != pick->backupSha256) {
+        std::fprintf(err, "qm57ctl: the backup %s of radio %s kept %s is %s; no radio was changed\n", path.c_str(),
+                     shown.c_str(), pick->started.c_str(), sha.empty() ? "missing" : "changed since it was kept");
+        return exitFile;
+    }
+    Options back = o;
+    back.files = {pick->backupPath};
+    back.clone = true;   // the radio's own bytes, as they were
+    back.force = false;
+    back.expectSerial = serial;
+    Plan plan;
+    if (!loadPlan(back, plan, err)) return exitFile;
+    if (!o.noBackup) {
+        std::string why = backupDirProblem();
+        if (!why.empty()) {
+            std::fprintf(err, "qm57ctl: %s\nqm57ctl: no radio was changed\n", why.c_str());
+            return exitFile;
+        }
+    }
+    say(err, o, "restoring the backup of radio " + shown + " kept " + pick->started + ": " + path);
+    Outcome r = writeLogged(back, plan, manufacturer, watch, in, err, "", "restore");
+    if (r.status == exitDone) say(err, o, "radio " + r.line);
+    return r.status;
 }
 
 } // namespace
@@ -461,7 +794,7 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
     if (!problems.empty()) std::fputs(problems.c_str(), err);
     // The privilege changes only what a write sends.
     bool manufacturer = false;
-    if (o.manufacturer && o.command == Command::write) {
+    if (o.manufacturer && ((o.command == Command::write && !o.dryRun) || o.command == Command::restore)) {
         if (!askManufacturer(err)) return exitUsage;
         manufacturer = true;
     }
@@ -490,45 +823,42 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
 
     switch (o.command) {
     case Command::read: {
+        if (o.repeat) {
+            status = readFleet(o, watch, in, out, err);
+            break;
+        }
         std::string name = dataFileName(o.files[0]);
         // The file's place is tried before the radio: a read is long.
         if ((status = checkOutput(name, o.force, err)) != exitDone) break;
+        Row row(err);
+        row.begin(o, "read");
         Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) {
+        if ((status = readRadio(o, watch, err, image, row)) != exitDone) {
             done(record("", "failed", "read"), "the radio was not read");
             break;
         }
+        row.radio(*radioOf(image));
         core::takeImage(personality(), image);
-        if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) break;
+        if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) {
+            row.end(LogOutcome::failed, LogStep::none, false, "the file could not be written");
+            break;
+        }
+        row.end(LogOutcome::read, LogStep::none, false, "read into " + name);
         say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
         done(record(mkt.serialNo, "read"), "read into " + name);
         break;
     }
-    case Command::verify: {
-        Plan plan;
-        if (!loadPlan(o, plan, err)) {
-            status = exitFile;
-            break;
-        }
-        Image image;
-        if ((status = readRadio(o, watch, err, image)) != exitDone) {
-            done(record("", "failed", "verify"), "the radio was not read");
-            break;
-        }
-        std::vector<std::string> diffs = compareWith(*expectedOf(o, plan, &image), image);
-        std::string text;
-        for (auto& d : diffs) text += d + "\n";
-        status = diffs.empty() ? exitDone : exitDiffer;
-        if (putOut(text, out, err) != exitDone) status = exitFile;
-        done(record(radioOf(image)->mkt.serialNo, diffs.empty() ? "verified" : "failed", diffs.empty() ? "" : "verify"),
-             diffs.empty() ? "the radio holds " + plan.name : std::to_string(diffs.size()) + " differences");
-        if (diffs.empty()) say(err, o, "the radio holds " + plan.name);
-        break;
-    }
+    case Command::verify: status = verify(o, watch, out, err); break;
+    case Command::probe: status = probe(o, watch, out, err); break;
+    case Command::restore: status = restore(o, manufacturer, watch, in, err); break;
     case Command::write: {
         Plan plan;
         if (!loadPlan(o, plan, err)) {
             status = exitFile;
+            break;
+        }
+        if (o.dryRun) {
+            status = dryRun(o, plan, watch, in, out, err);
             break;
         }
         // A backup that cannot be kept stops the write before any radio
@@ -545,10 +875,10 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             status = writeFleet(o, plan, manufacturer, watch, in, out, err, pipe ? done : Done());
             break;
         }
-        Outcome r = writeOne(o, plan, manufacturer, watch, in, err, "");
+        Outcome r = writeLogged(o, plan, manufacturer, watch, in, err, "", "write");
         status = r.status;
         if (status == exitDone) say(err, o, "radio " + r.line);
-        done(r.rec, r.line);
+        done(recordOf(r), r.line);
         break;
     }
     default: status = exitUsage;

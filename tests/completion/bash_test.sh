@@ -32,7 +32,7 @@ expect() {
     [[ $got == "$want" ]] || { echo "FAIL: qm57ctl $*: got '$got', want '$want'"; fail=1; }
 }
 
-expect "backups diff export import info log read show verify write " ""
+expect "backups diff export import info log probe read restore show verify write " ""
 expect "write " wr
 expect "--no-backup --no-verify " --no
 expect "--json " log --js
@@ -41,6 +41,13 @@ expect "plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/sub.d " --port 2 --trace t.log
 expect "plans/ch.CSV plans/sub.d " import plans/A.ZR5 plans/
 expect "plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/sub.d " diff plans/b.zr5 plans/
 expect "" log ""
+expect "" probe ""
+expect "" restore ""
+expect "--dry-run " write --dry
+expect "" write --expect-serial ""
+expect "plans/sub.d " read --repeat plans/
+expect "plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/sub.d " read plans/
+expect "chirp csv toml " export --format ""
 expect "" --since ""
 expect "plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/ch.CSV plans/other.csv.bak plans/sub.d plans/zr5.txt " \
     export plans/A.ZR5 -o plans/

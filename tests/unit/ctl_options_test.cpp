@@ -43,6 +43,20 @@ TEST(CtlOptions, Accepted) {
     EXPECT_EQ(p.options.files, std::vector<std::string>{"9D010001"});
     EXPECT_TRUE(parse({"backups"}).ok);
     EXPECT_TRUE(parse({"info", "--json", "a"}).ok);
+    p = parse({"read", "--repeat"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.repeat && p.options.files.empty());
+    p = parse({"write", "--dry-run", "--json", "--expect-serial", "9D010001", "plan"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.dryRun && p.options.json);
+    EXPECT_EQ(p.options.expectSerial, "9D010001");
+    p = parse({"restore", "9D010001", "--at=2026-12-25T18:30"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.command, ctl::Command::restore);
+    EXPECT_EQ(p.options.at, "2026-12-25T18:30:00Z");
+    EXPECT_TRUE(parse({"probe", "--json"}).ok);
+    EXPECT_TRUE(parse({"diff", "--json", "a", "b"}).ok);
+    EXPECT_TRUE(parse({"verify", "--json", "a"}).ok);
     EXPECT_TRUE(parse({"--help"}).ok);
     EXPECT_TRUE(parse({"--version"}).ok);
 }
@@ -106,7 +120,16 @@ TEST(CtlOptions, Refused) {
         {{"--wait", "0", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
         {{"--wait", "ten", "read", "a"}, "--wait takes a number of seconds from 1 to 3600"},
         {{"read", "a", "-o", "b"}, "-o does not go with read"},
-        {{"verify", "--repeat", "a"}, "--repeat goes with write only"},
+        {{"verify", "--repeat", "a"}, "--repeat goes with write and read only"},
+        {{"read", "--repeat", "a", "b"}, "read --repeat takes at most one directory"},
+        {{"probe", "a"}, "probe takes no file"},
+        {{"restore"}, "restore takes one serial number"},
+        {{"read", "--dry-run", "a"}, "--dry-run goes with write only"},
+        {{"write", "--dry-run", "--repeat", "a"}, "--dry-run looks at one radio; it does not go with --repeat"},
+        {{"read", "--expect-serial", "9D010001", "a"}, "--expect-serial goes with write only"},
+        {{"write", "--expect-serial=", "a"}, "--expect-serial takes a serial number"},
+        {{"restore", "--at", "noon", "9D010001"}, "--at takes a UTC time: YYYY-MM-DD[THH:MM[:SS]]"},
+        {{"write", "--at", "2026-12-01", "a"}, "--at goes with restore only"},
         {{"--port", "1", "--device", "/dev/ttyS0", "read", "a"}, "--port and --device name two lines; give one"},
         {{"info", "--pages", "a"}, "--pages goes with show only"},
         {{"--password=x", "read", "a"}, "unknown option '--password=x'"},
@@ -115,7 +138,8 @@ TEST(CtlOptions, Refused) {
         {{"log", "--since", "yesterday"}, "--since takes a UTC date: YYYY-MM-DD[THH:MM[:SS]]"},
         {{"log", "--serial"}, "--serial takes a serial number"},
         {{"log", "--json", "--csv"}, "--json and --csv are two forms; give one"},
-        {{"show", "--json", "a"}, "--json goes with info, log and backups only"},
+        {{"show", "--json", "a"}, "--json goes with info, probe, diff, verify, write --dry-run, log and backups only"},
+        {{"write", "--json", "a"}, "--json goes with info, probe, diff, verify, write --dry-run, log and backups only"},
         {{"info", "--csv", "a"}, "--csv goes with log only"},
         {{"info", "--serial", "S", "a"}, "--serial and --since go with log only"},
     };

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     case ctl::Command::read:
     case ctl::Command::write:
     case ctl::Command::verify:
+    case ctl::Command::probe:
+    case ctl::Command::restore:
         if (ctl::lineCount(o) > 1) return ctl::runFleet(o, argc, argv, stdout, stderr);
         return ctl::runRadioCommand(o, stdin, stdout, stderr);
     default: return ctl::runFileCommand(o, stdout, stderr);
