@@ -574,7 +574,10 @@ int writeFleet(const Options& o, const Plan& plan, bool manufacturer, Progress& 
         ++radios;
         if (r.status == exitDone && !r.again) ++good;
         if (r.again) ++again;
+        // The radio just done: on a fleet's port also one it did not write
+        // (of the other band, say), which stays connected until the next.
         if (!r.serial.empty()) last = r.serial;
+        else if (unattended && !r.radioSerial.empty()) last = r.radioSerial;
         logFailed = logFailed || (r.status == exitFile && r.endRun);
         // A fleet log that cannot be written ends the run.
         if (!fleetLine("radio " + std::to_string(radios) + ": " + r.line + "\n", out, err)) {
