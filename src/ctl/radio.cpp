@@ -1,5 +1,4 @@
 #include "ctl/radio.h"
-#include "ctl/legacy_globals.h"
 
 #include "core/plan.h"
 #include "ctl/backup.h"
@@ -202,12 +201,6 @@ int readRadio(const Options& o, Progress& watch, FILE* err, Image& image) {
     if (!s.upload("reading", image)) return radioFault(err, s);
     s.close();
     return exitDone;
-}
-
-// The personality of an image from the radio, read into the objects.
-void takeImage(const Image& image) {
-    std::memcpy(eepromData, image, imageSize);
-    personality().extractImage();
 }
 
 // The manufacturer password, asked on the terminal.
@@ -461,9 +454,9 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
         if ((status = checkOutput(name, o.force, err)) != exitDone) break;
         Image image;
         if ((status = readRadio(o, watch, err, image)) != exitDone) break;
-        takeImage(image);
-        if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) break;
-        say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
+        std::unique_ptr<Personality> radio = radioOf(image);
+        if ((status = writeDataOutput(name, *radio, o.force, err)) != exitDone) break;
+        say(err, o, "radio " + std::string(radio->mkt.serialNo) + " read into " + name);
         break;
     }
     case Command::verify: {
