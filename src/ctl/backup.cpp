@@ -2,12 +2,10 @@
 
 #include "core/datafile.h"
 #include "platform/files.h"
-#include "platform/privatedir.h"
+#include "platform/private.h"
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -17,13 +15,7 @@ namespace {
 
 constexpr int maxBackupNames = 1000;
 
-// Where the backup directory lives, and its levels below that.
-std::string dataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    std::string home = platform::homeDir();
-    return home.empty() ? "." : home + "/.local/share";
-}
+// The backup directory's levels below the data directory.
 const std::vector<std::string> backupLevels = {"qm57", "backups"};
 
 std::string utcStamp() {
@@ -72,26 +64,15 @@ bool backupName(const std::string& name, const std::string& serial) {
 } // namespace
 
 std::string backupDir() {
-    std::string dir = dataHome();
+    std::string dir = platform::dataHome();
     for (const std::string& level : backupLevels) dir += "/" + level;
     return dir;
 }
 
 std::string backupDirProblem() {
-    platform::PrivateDirResult r = platform::makePrivateDir(dataHome(), backupLevels);
-    char why[64];
-    switch (r.result) {
-    case platform::PrivateDir::Ready: return "";
-    case platform::PrivateDir::NotOwned:
-        std::snprintf(why, sizeof why, "belongs to user %u, not to you", r.owner);
-        break;
-    case platform::PrivateDir::OpenToOthers:
-        std::snprintf(why, sizeof why, "can be written by other users (mode %04o)", r.mode);
-        break;
-    case platform::PrivateDir::NotADirectory: std::snprintf(why, sizeof why, "is no directory of its own"); break;
-    case platform::PrivateDir::Failed: std::snprintf(why, sizeof why, "cannot be made: %s", std::strerror(r.error)); break;
-    }
-    return "the backup directory is refused: " + r.level + " " + why;
+    platform::PrivateCheck r = platform::makePrivateDir(platform::dataHome(), backupLevels);
+    if (r.result == platform::PrivateResult::Ok) return "";
+    return "the backup directory is refused: " + platform::privateText(r);
 }
 
 bool keepBackup(Personality& radio, const std::string& serial, std::string* path, std::string* why) {

@@ -272,10 +272,10 @@ int toneIndexOf(int subAudio, const std::string& s, bool comma) {
 }
 
 // Whether signalling code n (1..10) is one the list lets the user step to.
-bool codeDefined(const OptionParams& option, const SignalParams& signalling, int n) {
-    if (option.subCpu == cpuSubsig) return true;
-    if (option.subCpu == cpuTwoTone) return signalling.pageCode[n - 1][0] != 0;
-    return signalling.pageCode[n - 1][0] != '-';
+bool codeDefined(const OptionParams& opt, const SignalParams& sig, int n) {
+    if (opt.subCpu == cpuSubsig) return true;
+    if (opt.subCpu == cpuTwoTone) return sig.pageCode[n - 1][0] != 0;
+    return sig.pageCode[n - 1][0] != '-';
 }
 
 void applyFlag(RowCheck& ck, int col, const std::string& v, uint8_t& byte, uint8_t bit) {
@@ -303,8 +303,6 @@ std::string tagFault(std::string& t) {
 // what the channel shows, checked as its cell would be in the row editor.
 void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const Row& in, Channel& c, int n,
               int& priority) {
-    const Hardware& hardware = p.hardware;
-    const Channels& channels = p.channels;
     auto has = [&](int col) { return !in[col].empty(); };
     struct RawByte { int col; uint8_t* at; };
     RawByte raw[] = {{cModeBits, &c.modeBits}, {cOptionBits, &c.optionBits}, {cStepBits, &c.stepBits},
@@ -431,10 +429,10 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
         if (!(notMhz = mhzFault(in[cRx], ck.decimalComma, &f)).empty())
             ck.fail(cRx, notA("a frequency in MHz", in[cRx], notMhz));
         else if (!sameMhz(f, c.rxFreq)) {
-            std::string why = freqFault(hardware, f);
+            std::string why = freqFault(p.hardware, f);
             if (!why.empty()) ck.fail(cRx, why);
             else {
-                core::enterFrequency(c, core::FreqSide::Rx, f, hardware, channels);
+                core::enterFrequency(c, core::FreqSide::Rx, f, p.hardware, p.channels);
             }
         }
     }
@@ -442,10 +440,10 @@ void applyRow(RowCheck& ck, const Personality& p, const Channels& table, const R
         if (!(notMhz = mhzFault(in[cTx], ck.decimalComma, &f)).empty())
             ck.fail(cTx, notA("a frequency in MHz", in[cTx], notMhz));
         else if (!sameMhz(f, c.txFreq)) {
-            std::string why = freqFault(hardware, f);
+            std::string why = freqFault(p.hardware, f);
             if (!why.empty()) ck.fail(cTx, why);
             else {
-                core::enterFrequency(c, core::FreqSide::Tx, f, hardware, channels);
+                core::enterFrequency(c, core::FreqSide::Tx, f, p.hardware, p.channels);
             }
         }
     }

@@ -34,16 +34,16 @@ bool sameMhz(double a, double b) { return std::fabs(a - b) < 0.000005; }
 
 } // namespace
 
-void enterRxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    core::enterFrequency(c, core::FreqSide::Rx, f, hardware, table);
+void enterRxFreq(const Hardware& hw, const Channels& table, Channel& c, double f) {
+    core::enterFrequency(c, core::FreqSide::Rx, f, hw, table);
 }
 
-void enterTxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f) {
-    core::enterFrequency(c, core::FreqSide::Tx, f, hardware, table);
+void enterTxFreq(const Hardware& hw, const Channels& table, Channel& c, double f) {
+    core::enterFrequency(c, core::FreqSide::Tx, f, hw, table);
 }
 
-std::string freqFault(const Hardware& hardware, double f) {
-    int b = hardware.band == bandUhf;
+std::string freqFault(const Hardware& hw, double f) {
+    int b = hw.band == bandUhf;
     char buf[160];
     if (!(f >= freqLO[b] && f <= freqHI[b])) {
         std::snprintf(buf, sizeof buf, "%s outside the %s band, %.5f to %.5f MHz", mhz(f).c_str(), bandStr[b],
@@ -51,11 +51,11 @@ std::string freqFault(const Hardware& hardware, double f) {
         return buf;
     }
     double g = f;
-    hardware.checkFreq(&g);
+    hw.checkFreq(&g);
     if (sameMhz(g, f)) return "";
     if (sameMhz(g, freqLO[b]) && !sameMhz(f, freqLO[b])) return mhz(f) + " is a frequency the radio cannot use";
     std::snprintf(buf, sizeof buf, "%s is not on a channel step of %s (next: %.5f)", mhz(f).c_str(),
-                  trim(spcStr[hardware.stepSet & 3]).c_str(), g);
+                  trim(spcStr[hw.stepSet & 3]).c_str(), g);
     return buf;
 }
 

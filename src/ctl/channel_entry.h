@@ -12,10 +12,10 @@
 namespace ctl {
 
 // The frequency is brought onto the band and its steps first.
-void enterRxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f);
-void enterTxFreq(const Hardware& hardware, const Channels& table, Channel& c, double f);
+void enterRxFreq(const Hardware& hw, const Channels& table, Channel& c, double f);
+void enterTxFreq(const Hardware& hw, const Channels& table, Channel& c, double f);
 // Why the row editor would not keep a frequency as it stands, or "".
-std::string freqFault(const Hardware& hardware, double f);
+std::string freqFault(const Hardware& hw, double f);
 // A tone by the name the channel list shows ("67" for "67.0" too), -1 when
 // the table of the sub-audio type has none such.
 int toneIndexOf(int subAudio, const std::string& name);

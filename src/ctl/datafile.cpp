@@ -1,6 +1,5 @@
 #include "ctl/datafile.h"
 
-#include "ctl/legacy_globals.h"
 #include "platform/files.h"
 
 #include <memory>
@@ -20,12 +19,6 @@ DataFileResult loadFile(const std::string& name, Personality& p) {
     return r;
 }
 
-DataFileResult loadFile(const std::string& name) {
-    DataFileResult r = loadFile(name, personality());
-    if (r == DataFileResult::Read) dataEdited = 0;
-    return r;
-}
-
 std::string loadMessage(DataFileResult r, const std::string& name) {
     switch (r) {
     case DataFileResult::Read: return "";
@@ -36,7 +29,6 @@ std::string loadMessage(DataFileResult r, const std::string& name) {
 }
 
 WriteResult saveFile(const std::string& name, Personality& p) { return writeDataFile(name.c_str(), p); }
-WriteResult saveFile(const std::string& name) { return saveFile(name, personality()); }
 
 std::string saveMessage(WriteResult r, const std::string& name) {
     switch (r) {

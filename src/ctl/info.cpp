@@ -35,12 +35,12 @@ std::string format(const char* fmt, ...) {
 } // namespace
 
 std::string infoText(const Personality& p) {
-    const Channels& channels = p.channels;
-    const MarketingParams& mkt = p.mkt;
+    const Channels& t = p.channels;
+    const MarketingParams& m = p.mkt;
     auto shown = [](std::string_view value) { return platform::printable(value); };
     std::string out;
-    out += format("Serial No:   %s\n", shown(mkt.serialNo).c_str());
-    out += format("SW Version:  %s\n", shown(mkt.swVersion[0] == '0' ? mkt.swVersion + 1 : mkt.swVersion).c_str());
+    out += format("Serial No:   %s\n", shown(m.serialNo).c_str());
+    out += format("SW Version:  %s\n", shown(m.swVersion[0] == '0' ? m.swVersion + 1 : m.swVersion).c_str());
     out += format("Freq Band:   %s\n", trimRight(bandStr[p.hardware.band == bandUhf]).c_str());
     out += format("CH Step:     %s\n", trimRight(spcStr[p.hardware.stepSet & 3]).c_str());
     out += format("First IF:    %.2fMHz\n", p.hardware.firstIf);
@@ -48,15 +48,15 @@ std::string infoText(const Personality& p) {
     if (p.misc.defaultSplit != 0.0) out += format("Split:       %.1fMhz\n", p.misc.defaultSplit);
     else out += "Split:       Simplex\n";
     int enabled = 0;
-    for (int n = 1; n <= channels.totalChans && n <= maxChans; ++n)
-        if (channels.channel[n - 1].status & statusEnabled) ++enabled;
-    out += format("Channels:    %d in groups, %d enabled\n", int(channels.totalChans), enabled);
+    for (int n = 1; n <= t.totalChans && n <= maxChans; ++n)
+        if (t.channel[n - 1].status & statusEnabled) ++enabled;
+    out += format("Channels:    %d in groups, %d enabled\n", int(t.totalChans), enabled);
     for (int g = 0; g < maxGroups; ++g) {
-        if (channels.groupSize[g] == 0) continue;
-        int first = channels.groupStart(g);
-        std::string tag = shown(std::string_view(channels.groupTag[g], tagLen));
-        out += format("Group %2d:    %3d channels (%d-%d), tag %s\n", g + 1, channels.groupSize[g], first,
-                      first + channels.groupSize[g] - 1, tag.c_str());
+        if (t.groupSize[g] == 0) continue;
+        int first = t.groupStart(g);
+        std::string tag = shown(std::string_view(t.groupTag[g], tagLen));
+        out += format("Group %2d:    %3d channels (%d-%d), tag %s\n", g + 1, t.groupSize[g], first,
+                      first + t.groupSize[g] - 1, tag.c_str());
     }
     out += format("Sub CPU:     %s\n", trimRight(cpuText(p.option.subCpu)).c_str());
     return out;

@@ -4,6 +4,7 @@
 #include "ctl/json.h"
 #include "platform/private.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -65,6 +66,24 @@ std::string dirOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The log's directory made for the user alone: at every level from the
+// data directory down when it lies there (as the log's own place does),
+// else the directory itself.
+platform::PrivateCheck makeLogDir(const std::string& dir) {
+    std::string top = platform::dataHome();
+    while (top.size() > 1 && top.back() == '/') top.pop_back();
+    if (dir.size() <= top.size() || dir.compare(0, top.size() + 1, top + "/") != 0)
+        return platform::makePrivateDir(dir, {});
+    std::vector<std::string> below;
+    for (std::size_t p = top.size() + 1, e; p <= dir.size(); p = e + 1) {
+        e = std::min(dir.find('/', p), dir.size());
+        std::string level = dir.substr(p, e - p);
+        if (level == "..") return platform::makePrivateDir(dir, {});
+        if (!level.empty() && level != ".") below.push_back(level);
+    }
+    return platform::makePrivateDir(top, below);
+}
+
 } // namespace
 
 const char* outcomeName(LogOutcome o) {
@@ -105,8 +124,7 @@ LogRadio logRadioOf(const Personality& p) {
 }
 
 std::string logPath() {
-    std::string home = platform::dataHome();
-    return (home.empty() ? std::string(".") : home) + "/qm57/log.sqlite";
+    return platform::dataHome() + "/qm57/log.sqlite";
 }
 
 bool logTime(const std::string& given, std::string* stamp) {
@@ -182,7 +200,7 @@ LogResult ProgLog::start(const std::string& path, int busyMillis, bool create) {
     db_ = nullptr;
     path_ = path;
     if (create) {
-        platform::PrivateCheck dir = platform::makePrivateDir(dirOf(path));
+        platform::PrivateCheck dir = makeLogDir(dirOf(path));
         if (dir.result != platform::PrivateResult::Ok)
             return {LogStatus::unsafe, "the programming log cannot be kept: " + platform::privateText(dir)};
     }

@@ -1,5 +1,4 @@
 #include "ctl/progress.h"
-#include "ctl/legacy_globals.h"
 
 #include "ctl/report_pipe.h"
 #include "platform/stopsignals.h"

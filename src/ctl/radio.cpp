@@ -1,5 +1,4 @@
 #include "ctl/radio.h"
-#include "ctl/legacy_globals.h"
 
 #include "core/plan.h"
 #include "ctl/backup.h"
@@ -840,15 +839,15 @@ int runRadioCommand(const Options& o, FILE* in, FILE* out, FILE* err) {
             done(record("", "failed", "read"), "the radio was not read");
             break;
         }
-        row.radio(*radioOf(image));
-        core::takeImage(personality(), image);
-        if ((status = writeDataOutput(name, personality(), o.force, err)) != exitDone) {
+        std::unique_ptr<Personality> radio = radioOf(image);
+        row.radio(*radio);
+        if ((status = writeDataOutput(name, *radio, o.force, err)) != exitDone) {
             row.end(LogOutcome::failed, LogStep::none, false, "the file could not be written");
             break;
         }
         row.end(LogOutcome::read, LogStep::none, false, "read into " + name);
-        say(err, o, "radio " + std::string(mkt.serialNo) + " read into " + name);
-        done(record(mkt.serialNo, "read"), "read into " + name);
+        say(err, o, "radio " + printable(radio->mkt.serialNo) + " read into " + name);
+        done(record(radio->mkt.serialNo, "read"), "read into " + name);
         break;
     }
     case Command::verify: status = verify(o, watch, out, err); break;

@@ -1,6 +1,5 @@
-// A test of qm57ctl's file commands: a fresh current directory, the
-// program's personality kept and put back, and small helpers for data
-// files and CSV cells.
+// A test of qm57ctl's file commands: a fresh current directory, a fresh
+// personality of its own, and small helpers for data files and CSV cells.
 #pragma once
 #include "ctl/csv.h"
 #include "ctl/datafile.h"
@@ -14,9 +13,6 @@
 
 class CtlTest : public ::testing::Test {
 protected:
-    void SetUp() override { ctl::keep(*saved); }
-    void TearDown() override { ctl::restore(*saved); }
-
     static std::string factory(const char* name) { return std::string(QM57_BUILD_DIR) + "/data/" + name; }
     static bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 
@@ -41,5 +37,5 @@ protected:
     }
 
     TempDir tmp;
-    std::unique_ptr<ctl::Personality> saved = std::make_unique<ctl::Personality>();
+    std::unique_ptr<ctl::Personality> fresh = std::make_unique<ctl::Personality>();
 };

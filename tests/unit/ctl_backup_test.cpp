@@ -3,7 +3,7 @@
 // written at once, and which files are backups.
 #include "ctl/backup.h"
 #include "core/datafile.h"
-#include "platform/privatedir.h"
+#include "platform/private.h"
 #include "support/other_user.h"
 #include "support/tempdir.h"
 
@@ -42,7 +42,7 @@ protected:
 struct Level {
     const char* what;
     std::function<void(const std::string& data)> setUp;
-    platform::PrivateDir result;
+    platform::PrivateResult result;
     const char* level;   // below the data directory, "" for itself
     bool needsRoot;
 };
@@ -50,13 +50,13 @@ struct Level {
 TEST_F(Backups, EveryLevelIsTheUsersAlone) {
     OtherUser nobody;
     const Level cases[] = {
-        {"missing", [](const std::string&) {}, platform::PrivateDir::Ready, "", false},
-        {"private", [](const std::string& d) { mkdir(d.c_str(), 0755); }, platform::PrivateDir::Ready, "", false},
+        {"missing", [](const std::string&) {}, platform::PrivateResult::Ok, "", false},
+        {"private", [](const std::string& d) { mkdir(d.c_str(), 0755); }, platform::PrivateResult::Ok, "", false},
         {"writable by all", [](const std::string& d) { mkdir(d.c_str(), 0700); mkdir((d + "/qm57").c_str(), 0700);
                                                         chmod((d + "/qm57").c_str(), 0777); },
-         platform::PrivateDir::OpenToOthers, "/qm57", false},
+         platform::PrivateResult::OthersMayWrite, "/qm57", false},
         {"sticky data directory", [](const std::string& d) { mkdir(d.c_str(), 0700); chmod(d.c_str(), 01777); },
-         platform::PrivateDir::OpenToOthers, "", false},
+         platform::PrivateResult::OthersMayWrite, "", false},
         {"writable by a shared group",
          [](const std::string& d) {
              mkdir(d.c_str(), 0700);
@@ -65,34 +65,48 @@ TEST_F(Backups, EveryLevelIsTheUsersAlone) {
              chmod((d + "/qm57/backups").c_str(), 0770);
              if (group* g = getgrnam("nogroup")) (void)!chown((d + "/qm57/backups").c_str(), -1, g->gr_gid);
          },
-         platform::PrivateDir::OpenToOthers, "/qm57/backups", true},
+         platform::PrivateResult::OthersMayWrite, "/qm57/backups", true},
         {"another user's", [&](const std::string& d) { mkdir(d.c_str(), 0700); mkdir((d + "/qm57").c_str(), 0700);
                                                          (void)!chown((d + "/qm57").c_str(), nobody.uid, nobody.gid); },
-         platform::PrivateDir::NotOwned, "/qm57", true},
+         platform::PrivateResult::ForeignOwner, "/qm57", true},
         {"a link", [&](const std::string& d) { mkdir(d.c_str(), 0700); mkdir((tmp.path + "/other").c_str(), 0700);
                                                 (void)!symlink((tmp.path + "/other").c_str(), (d + "/qm57").c_str()); },
-         platform::PrivateDir::NotADirectory, "/qm57", false},
+         platform::PrivateResult::NotADirectory, "/qm57", false},
         {"a file", [](const std::string& d) { mkdir(d.c_str(), 0700); mkdir((d + "/qm57").c_str(), 0700);
                                               TempDir::write(d + "/qm57/backups", {1}); },
-         platform::PrivateDir::NotADirectory, "/qm57/backups", false},
+         platform::PrivateResult::NotADirectory, "/qm57/backups", false},
     };
     for (const Level& c : cases) {
         if (c.needsRoot && !nobody.usable()) continue;
         (void)!std::system(("rm -rf '" + data + "' '" + tmp.path + "/other'").c_str());
         c.setUp(data);
-        platform::PrivateDirResult r = platform::makePrivateDir(data, {"qm57", "backups"});
+        platform::PrivateCheck r = platform::makePrivateDir(data, {"qm57", "backups"});
         EXPECT_EQ(r.result, c.result) << c.what;
         std::string problem = ctl::backupDirProblem();
-        if (c.result == platform::PrivateDir::Ready) {
+        if (c.result == platform::PrivateResult::Ok) {
             EXPECT_EQ(problem, "") << c.what;
             EXPECT_EQ(modeOf(data + "/qm57"), 0700u) << c.what;
             EXPECT_EQ(modeOf(data + "/qm57/backups"), 0700u) << c.what;
         } else {
-            EXPECT_EQ(r.level, data + c.level) << c.what;
+            EXPECT_EQ(r.path, data + c.level) << c.what;
             EXPECT_NE(problem.find("the backup directory is refused: " + data + c.level + " "), std::string::npos)
                 << c.what << ": " << problem;
         }
     }
+}
+
+// Above the data directory, a level others may write must be sticky (as
+// /tmp): else the data directory could be swapped under it.
+TEST_F(Backups, ALevelAboveTheDataDirectoryIsChecked) {
+    std::string up = tmp.path + "/open";
+    ASSERT_EQ(mkdir(up.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(up.c_str(), 0777), 0);
+    setenv("XDG_DATA_HOME", (up + "/share").c_str(), 1);
+    EXPECT_EQ(ctl::backupDirProblem(), "the backup directory is refused: " + up + " can be written by other users (mode 0777)");
+    EXPECT_TRUE(dirEntries(up).empty());
+    ASSERT_EQ(chmod(up.c_str(), 01777), 0);
+    EXPECT_EQ(ctl::backupDirProblem(), "");
+    EXPECT_EQ(modeOf(up + "/share/qm57/backups"), 0700u);
 }
 
 // Three writers at once, five radios each, all of one serial number.

@@ -35,8 +35,9 @@ protected:
     // A file saved as the screens save it, and the same file after an
     // export and an import of its own table.
     void expectRoundTrip(const std::string& file, const std::string& what) {
-        ASSERT_EQ(ctl::loadFile(file), DataFileResult::Read) << what;
-        ASSERT_EQ(ctl::saveFile("saved.zr5"), WriteResult::Written) << what;
+        auto p = std::make_unique<Personality>();
+        ASSERT_EQ(ctl::loadFile(file, *p), DataFileResult::Read) << what;
+        ASSERT_EQ(ctl::saveFile("saved.zr5", *p), WriteResult::Written) << what;
         CtlRun ex = runCtl({"export", "--force", "saved.zr5", "-o", "table.csv"});
         ASSERT_EQ(ex.status, 0) << what << ex.err;
         CtlRun im = runCtl({"import", "--force", "saved.zr5", "table.csv", "-o", "back.zr5"});
@@ -50,18 +51,19 @@ protected:
 
     // Three groups of 5, 20 and 3 channels over the VHF factory file.
     void groupedBase() {
-        ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), DataFileResult::Read);
-        std::memset(channels.groupSize, 0, sizeof channels.groupSize);
-        channels.groupSize[0] = 5;
-        channels.groupSize[1] = 20;
-        channels.groupSize[2] = 3;
-        totalChans = 28;
+        Channels& t = fresh->channels;
+        ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5"), *fresh), DataFileResult::Read);
+        std::memset(t.groupSize, 0, sizeof t.groupSize);
+        t.groupSize[0] = 5;
+        t.groupSize[1] = 20;
+        t.groupSize[2] = 3;
+        t.totalChans = 28;
         for (int n = 1; n <= 28; ++n) {
-            Channel& c = channels.channel[n - 1];
+            Channel& c = t.channel[n - 1];
             c.status = statusEnabled;
             c.rxFreq = c.txFreq = 146.0 + n * 0.025;   // on the 5 kHz grid of step code 0
         }
-        ASSERT_EQ(ctl::saveFile("base.zr5"), WriteResult::Written);
+        ASSERT_EQ(ctl::saveFile("base.zr5", *fresh), WriteResult::Written);
         base = TempDir::read("base.zr5");
         CtlRun ex = runCtl({"export", "base.zr5"});
         ASSERT_EQ(ex.status, 0) << ex.err;
@@ -75,8 +77,9 @@ TEST_F(ChannelCsv, FactoryFilesComeBackUnchanged) {
     for (const char* f : {"defaultv.zr5", "defaultu.zr5"}) expectRoundTrip(factory(f), f);
     // The factory files themselves are what a save writes.
     for (const char* f : {"defaultv.zr5", "defaultu.zr5"}) {
-        ASSERT_EQ(ctl::loadFile(factory(f)), DataFileResult::Read);
-        ASSERT_EQ(ctl::saveFile("again.zr5"), WriteResult::Written);
+        auto p = std::make_unique<Personality>();
+        ASSERT_EQ(ctl::loadFile(factory(f), *p), DataFileResult::Read);
+        ASSERT_EQ(ctl::saveFile("again.zr5", *p), WriteResult::Written);
         EXPECT_EQ(TempDir::read("again.zr5"), TempDir::read(factory(f))) << f;
     }
 }
@@ -85,11 +88,12 @@ TEST_F(ChannelCsv, RandomImagesComeBackUnchanged) {
     std::mt19937 rng(57);
     for (int i = 0; i < 40; ++i) {
         BlockImage img = randomImage(rng);
-        std::memcpy(eepromData, img.data(), imageSize);
-        misc.defaultSplit = 0.0;
-        personality().extractImage();
-        misc.defaultSplit = double(int(rng() % 1999) - 999) / 10.0;
-        ASSERT_EQ(ctl::saveFile("random.zr5"), WriteResult::Written);
+        auto p = std::make_unique<Personality>();
+        std::memcpy(p->image, img.data(), imageSize);
+        p->misc.defaultSplit = 0.0;
+        p->extractImage();
+        p->misc.defaultSplit = double(int(rng() % 1999) - 999) / 10.0;
+        ASSERT_EQ(ctl::saveFile("random.zr5", *p), WriteResult::Written);
         expectRoundTrip("random.zr5", "random image " + std::to_string(i));
     }
 }
@@ -106,8 +110,9 @@ TEST_F(ChannelCsv, EditedCellsReachTheFile) {
     writeText("edit.csv", t);
     CtlRun im = runCtl({"import", "base.zr5", "edit.csv"});
     ASSERT_EQ(im.status, 0) << im.err;
-    ASSERT_EQ(ctl::loadFile("base.zr5"), DataFileResult::Read);
-    const Channel& c = channels.channel[2];
+    auto p = std::make_unique<Personality>();
+    ASSERT_EQ(ctl::loadFile("base.zr5", *p), DataFileResult::Read);
+    const Channel& c = p->channels.channel[2];
     EXPECT_DOUBLE_EQ(c.rxFreq, 151.25);
     EXPECT_NEAR(c.txFreq, 146.075, 1e-9);   // the transmit frequency stays as given
     EXPECT_EQ(std::string(c.tag, 8), "YARD 3  ");
@@ -115,9 +120,9 @@ TEST_F(ChannelCsv, EditedCellsReachTheFile) {
     EXPECT_EQ(c.decTone & 0x7F, 1);
     EXPECT_EQ(c.encTone & 0x7F, 50);
     EXPECT_EQ(c.modeBits & 0x04, 0x04);
-    EXPECT_EQ(channels.groupPriority[1], 8);
+    EXPECT_EQ(p->channels.groupPriority[1], 8);
     double f = 151.25;
-    EXPECT_EQ(c.rxStep(), hardware.checkFreq(&f));
+    EXPECT_EQ(c.rxStep(), p->hardware.checkFreq(&f));
 }
 
 TEST_F(ChannelCsv, BadCellsAreReportedAndNothingIsWritten) {

@@ -27,22 +27,23 @@ TEST_F(Diff, TheSameFileHasNoDifference) {
 }
 
 TEST_F(Diff, NamesEachChangeAndNothingElse) {
-    ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5")), DataFileResult::Read);
-    channels.groupSize[0] = 10;
-    channels.groupSize[1] = 10;
-    totalChans = 20;
-    ASSERT_EQ(ctl::saveFile("a.zr5"), WriteResult::Written);
+    Personality& p = *fresh;
+    ASSERT_EQ(ctl::loadFile(factory("defaultv.zr5"), p), DataFileResult::Read);
+    p.channels.groupSize[0] = 10;
+    p.channels.groupSize[1] = 10;
+    p.channels.totalChans = 20;
+    ASSERT_EQ(ctl::saveFile("a.zr5", p), WriteResult::Written);
 
-    scan.dwTimer = 3;
-    scan.homeChannel = 5;
-    std::memcpy(signalling.aniCode, "123456789------", 16);
-    Channel& c = channels.channel[11];
+    p.scan.dwTimer = 3;
+    p.scan.homeChannel = 5;
+    std::memcpy(p.signalling.aniCode, "123456789------", 16);
+    Channel& c = p.channels.channel[11];
     c.rxFreq = 151.25;
-    c.stepBits = (uint8_t)((c.stepBits & 0x3F) | (hardware.checkFreq(&c.rxFreq) << 6));
+    c.stepBits = (uint8_t)((c.stepBits & 0x3F) | (p.hardware.checkFreq(&c.rxFreq) << 6));
     c.status |= statusEnabled;
-    std::memcpy(channels.groupTag[1], "DEPOT   ", 9);
-    hardware.noiseHysteresis = (uint8_t)((hardware.noiseHysteresis + 1) & 0x0F);
-    ASSERT_EQ(ctl::saveFile("b.zr5"), WriteResult::Written);
+    std::memcpy(p.channels.groupTag[1], "DEPOT   ", 9);
+    p.hardware.noiseHysteresis = (uint8_t)((p.hardware.noiseHysteresis + 1) & 0x0F);
+    ASSERT_EQ(ctl::saveFile("b.zr5", p), WriteResult::Written);
     // A byte that no field owns, changed in the file itself.
     auto bytes = TempDir::read("b.zr5");
     bytes[0x1C7F] ^= 0x5A;

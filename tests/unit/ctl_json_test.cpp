@@ -35,8 +35,8 @@ class Json : public CtlTest {};
 TEST_F(Json, InfoJsonSaysWhatInfoSays) {
     // A file of the other band with a split and three groups, beside both
     // factory files.
-    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5")), DataFileResult::Read);
-    Personality& p = personality();
+    Personality& p = *fresh;
+    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5"), p), DataFileResult::Read);
     p.misc.defaultSplit = 5.0;
     p.channels.groupSize[0] = 10;
     p.channels.groupSize[1] = 20;
@@ -44,7 +44,7 @@ TEST_F(Json, InfoJsonSaysWhatInfoSays) {
     for (int g = 3; g < maxGroups; ++g) p.channels.groupSize[g] = 0;
     p.channels.totalChans = 35;
     std::strcpy(p.channels.groupTag[1], "FIRE");
-    ASSERT_EQ(ctl::saveFile("groups.zr5"), WriteResult::Written);
+    ASSERT_EQ(ctl::saveFile("groups.zr5", p), WriteResult::Written);
 
     for (std::string file : {factory("DEFAULTV.ZR5"), factory("defaultu.zr5"), std::string("groups.zr5")}) {
         SCOPED_TRACE(file);

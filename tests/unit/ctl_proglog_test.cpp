@@ -457,7 +457,7 @@ TEST(ProgLog, DamagedForeignOrNewerLogIsRefusedAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogDir d;
-        ASSERT_EQ(platform::makePrivateDir(d.dir.file("data/qm57")).result, platform::PrivateResult::Ok);
+        ASSERT_EQ(platform::makePrivateDir(d.dir.file("data"), {"qm57"}).result, platform::PrivateResult::Ok);
         c.spoil(d.path);
         chmod(d.path.c_str(), 0600);
         std::vector<unsigned char> before = bytesOf(d.path);
@@ -481,32 +481,32 @@ TEST(ProgLog, UnsafePlaceIsRefused) {
         const char* words;
     } cases[] = {
         {"a directory others may write", [](auto& dir, auto&) { return mkdir(dir.c_str(), 0700) == 0 && chmod(dir.c_str(), 0777) == 0; },
-         "may be written by other users"},
+         "can be written by other users"},
         {"a directory above others may write",
          [](auto& dir, auto&) {
              std::string up = dir.substr(0, dir.rfind('/'));
              return chmod(up.c_str(), 0777) == 0;
          },
-         "may be written by other users"},
+         "can be written by other users"},
         {"a file others may write",
          [](auto& dir, auto& file) {
              return mkdir(dir.c_str(), 0700) == 0 && close(open(file.c_str(), O_CREAT | O_WRONLY, 0600)) == 0 &&
                     chmod(file.c_str(), 0666) == 0;
          },
-         "may be written by other users"},
+         "can be written by other users"},
         {"a link at the log's name",
          [](auto& dir, auto& file) { return mkdir(dir.c_str(), 0700) == 0 && symlink("/tmp/elsewhere", file.c_str()) == 0; },
          "is a symbolic link"},
         {"a directory of another user",
          [&](auto& dir, auto&) { return other.usable() && mkdir(dir.c_str(), 0700) == 0 && chown(dir.c_str(), other.uid, other.gid) == 0; },
-         "is owned by another user"},
+         "belongs to user"},
         {"a file of another user",
          [&](auto& dir, auto& file) {
              return other.usable() && mkdir(dir.c_str(), 0700) == 0 &&
                     close(open(file.c_str(), O_CREAT | O_WRONLY, 0600)) == 0 &&
                     chown(file.c_str(), other.uid, other.gid) == 0;
          },
-         "is owned by another user"},
+         "belongs to user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,11 +524,30 @@ TEST(ProgLog, UnsafePlaceIsRefused) {
     }
 }
 
+// The log's own place is checked from the data directory down, as the
+// backups' is: a data directory that others may write is refused even
+// when it is sticky.
+TEST(ProgLog, TheDataDirectoryIsTheUsersAlone) {
+    TempDir d(false);
+    std::string data = d.file("data");
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(data.c_str(), 01777), 0);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ctl::ProgLog log;
+    ctl::LogResult r = log.open(ctl::logPath());
+    EXPECT_EQ(r.status, LogStatus::unsafe);
+    EXPECT_NE(r.message.find(data + " can be written by other users (mode 1777)"), std::string::npos) << r.message;
+    EXPECT_TRUE(d.entries().size() == 1 && dirEntries(data).empty());
+    ASSERT_EQ(chmod(data.c_str(), 0700), 0);
+    EXPECT_TRUE(log.open(ctl::logPath()).ok());
+    unsetenv("XDG_DATA_HOME");
+}
+
 // A log kept by the first version (no indexes) is brought up to date and
 // keeps its rows.
 TEST(ProgLog, VersionOneLogIsMigrated) {
     LogDir d;
-    ASSERT_EQ(platform::makePrivateDir(d.dir.file("data/qm57")).result, platform::PrivateResult::Ok);
+    ASSERT_EQ(platform::makePrivateDir(d.dir.file("data"), {"qm57"}).result, platform::PrivateResult::Ok);
     sql(d.path,
         "CREATE TABLE operations (id INTEGER PRIMARY KEY, started TEXT NOT NULL, ended TEXT,"
         " user TEXT NOT NULL DEFAULT '', host TEXT NOT NULL DEFAULT '', device TEXT NOT NULL DEFAULT '',"

@@ -1,12 +1,13 @@
 // show: the report that Print writes, with LF line ends.
-#include "ctl/legacy_globals.h"
 #include "core/channel.h"
 #include "core/option.h"
+#include "core/workspace.h"
 #include "platform/printer.h"
 #include "report/prnt.h"
 #include "support/ctl_fixture.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,13 +29,12 @@ class Show : public CtlTest {
 protected:
     // What Print sends to a printer for the file, as the screens load it.
     std::string printed(const std::string& file) {
-        EXPECT_EQ(ctl::loadFile(file), DataFileResult::Read);
-        Workspace screens;   // the screens' workspace on the file qm57ctl loaded
-        static_cast<Personality&>(screens) = personality();
-        screens.currFile = file;
+        auto screens = std::make_unique<Workspace>();   // the screens' workspace on the file
+        EXPECT_EQ(ctl::loadFile(file, *screens), DataFileResult::Read);
+        screens->currFile = file;
         platform::Printer out;
         EXPECT_EQ(out.openDestination(tmp.file("printer.txt")), 1);
-        printReport(screens, out);
+        printReport(*screens, out);
         EXPECT_EQ(out.close(), 1);
         return TempDir::readText(tmp.file("printer.txt"));
     }
@@ -43,21 +43,22 @@ protected:
 TEST_F(Show, GivesThePrintedReport) {
     // A file with groups, tones, a paging Sub CPU and codes, beside the two
     // factory files.
-    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5")), DataFileResult::Read);
-    channels.groupSize[0] = 3;
-    channels.groupSize[1] = 4;
-    totalChans = 7;
+    Personality& p = *fresh;
+    ASSERT_EQ(ctl::loadFile(factory("defaultu.zr5"), p), DataFileResult::Read);
+    p.channels.groupSize[0] = 3;
+    p.channels.groupSize[1] = 4;
+    p.channels.totalChans = 7;
     for (int n = 1; n <= 7; ++n) {
-        Channel& c = channels.channel[n - 1];
+        Channel& c = p.channels.channel[n - 1];
         c.status = statusEnabled;
         c.rxFreq = c.txFreq = 450.0 + n * 0.025;
         c.subAudio = n % 3;
         c.decTone = (uint8_t)(n * 7 % 50);
         c.encTone = (uint8_t)(0x80 | (n * 3 % 50));
     }
-    channels.groupPriority[1] = 5;
-    option.subCpu = cpuTwoTone;
-    ASSERT_EQ(ctl::saveFile("made.zr5"), WriteResult::Written);
+    p.channels.groupPriority[1] = 5;
+    p.option.subCpu = cpuTwoTone;
+    ASSERT_EQ(ctl::saveFile("made.zr5", p), WriteResult::Written);
 
     for (std::string file : {factory("defaultv.zr5"), factory("defaultu.zr5"), std::string("made.zr5")}) {
         std::string report = printed(file);

@@ -115,10 +115,6 @@ const std::set<std::string> removedNames = {
     "front", "emergen", "misc", "mkt", "privilege", "comPort", "lpt", "count_1ms", "cpuChange",
     "dataEdited", "bandXchg", "currFile"};
 
-// qm57ctl keeps them in its own header until its commands take
-// personalities as values.
-bool mayUseRemovedNames(const std::string& path) { return path.rfind("src/ctl/", 0) == 0; }
-
 // The identifiers of a file outside comments, strings and preprocessor
 // lines, each with the token before it ("." and "->" mark a member).
 std::vector<std::pair<std::string, std::string>> identifiers(const std::string& text) {
@@ -231,7 +227,7 @@ std::vector<std::string> floorFaults(const Tree& tree) {
 
     for (const auto& [file, text] : tree) {
         const std::string floor = folderOf(file);
-        if (floor == "platform" || floor == "core" || floor == "tui" || mayUseRemovedNames(file)) continue;
+        if (floor == "platform" || floor == "core" || floor == "tui") continue;
         std::set<std::string> named;
         for (const auto& [prev, id] : identifiers(text))
             if (removedNames.count(id) && prev != "." && prev != "->" && named.insert(id).second)
@@ -257,7 +253,7 @@ TEST(Floors, EachBrokenRuleIsReported) {
         {"src/signal/signal.cpp", "#include \"params/pscreen.h\"\nvoid f(Workspace& ws) { ws.privilege = 1; }\n"},
         {"src/report/prnt.cpp", "#include \"signal/signal.h\"\n"},
         {"tools/qm57ctl/main.cpp", "#include \"ctl/commands.h\"\n#include <unistd.h>\n"},
-        {"src/ctl/radio.cpp", "void g() { privilege = 1; }\n"},
+        {"src/ctl/radio.cpp", "#include \"core/workspace.h\"\nvoid g(Workspace& ws) { ws.privilege = 1; }\n"},
     };
     struct Case {
         const char* fault;
@@ -280,6 +276,10 @@ TEST(Floors, EachBrokenRuleIsReported) {
          "src/radio/dump.cpp: uses personality"},
         {"a screen uses an old block alias", "src/channels/chan_ev.cpp", "int k() { return channels.totalChans; }\n",
          "src/channels/chan_ev.cpp: uses channels"},
+        {"qm57ctl uses an old block alias", "src/ctl/info.cpp", "int t() { return mkt.marketNumber; }\n",
+         "src/ctl/info.cpp: uses mkt"},
+        {"qm57ctl uses a removed session name", "src/ctl/radio.cpp", "void h() { privilege = 1; }\n",
+         "src/ctl/radio.cpp: uses privilege"},
         {"a folder on no floor", "src/extra/x.cpp", "\n", "src/extra/x.cpp: extra is on no floor"},
         {"the toolkit includes its neighbour core", "src/tui/menu.cpp", "#include \"core/option.h\"\n",
          "src/tui/menu.cpp:1: includes core/option.h"},
