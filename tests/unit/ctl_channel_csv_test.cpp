@@ -418,6 +418,12 @@ struct Spawned {
 // Runs the program itself with at most `limit` bytes of address space:
 // what it writes to standard error and how it ended (-1 for a signal, as
 // when an allocation past the limit fails).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerBuild = true;
+#else
+constexpr bool sanitizerBuild = false;
+#endif
+
 Spawned runLimited(const std::vector<std::string>& args, rlim_t limit) {
     std::string prog = std::string(QM57_BUILD_DIR) + "/qm57ctl";
     std::vector<char*> argv{prog.data()};
@@ -426,6 +432,9 @@ Spawned runLimited(const std::vector<std::string>& args, rlim_t limit) {
     Spawned s;
     pid_t pid = fork();
     if (pid == 0) {
+        // A sanitizer build reserves terabytes of shadow memory at start:
+        // there only the output's bounds are checked.
+        if (sanitizerBuild) limit = RLIM_INFINITY;
         struct rlimit rl{limit, limit};
         int out = open("/dev/null", O_WRONLY), err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (setrlimit(RLIMIT_AS, &rl) == 0 && out >= 0 && err >= 0 && dup2(out, 1) == 1 && dup2(err, 2) == 2)

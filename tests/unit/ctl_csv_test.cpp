@@ -74,7 +74,8 @@ TEST(Csv, ARecordOfTooManyFieldsIsAFault) {
     EXPECT_FALSE(r.next(rec));
     EXPECT_EQ(r.status(), csv::Parse::tooManyFields);
     EXPECT_EQ(r.faultLine(), 2);
-    csv::Reader fits(std::string("a,b,c\r\n"), 3);
+    const std::string three = "a,b,c\r\n";   // the reader keeps a view of it
+    csv::Reader fits(three, 3);
     EXPECT_TRUE(fits.next(rec));
     EXPECT_EQ(rec.fields, (Fields{"a", "b", "c"}));
 }
