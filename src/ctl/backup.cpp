@@ -1,13 +1,13 @@
 #include "ctl/backup.h"
 
 #include "core/datafile.h"
+#include "ctl/proglog.h"
 #include "platform/files.h"
 #include "platform/private.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 namespace ctl {
 
@@ -17,15 +17,6 @@ constexpr int maxBackupNames = 1000;
 
 // The backup directory's levels below the data directory.
 const std::vector<std::string> backupLevels = {"qm57", "backups"};
-
-std::string utcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
 
 // The serial number as a file name: letters and digits kept.
 std::string nameOfSerial(const std::string& serial) {
@@ -81,7 +72,7 @@ bool keepBackup(Personality& radio, const std::string& serial, std::string* path
         *why = problem;
         return false;
     }
-    std::string base = backupDir() + "/" + nameOfSerial(serial) + "-" + utcStamp();
+    std::string base = backupDir() + "/" + nameOfSerial(serial) + "-" + utcNow("%Y%m%dT%H%M%SZ");
     for (int i = 1; i <= maxBackupNames; ++i) {
         *path = base + (i == 1 ? "" : "-" + std::to_string(i)) + dataFileExt;
         int error = 0;

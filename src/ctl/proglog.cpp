@@ -387,12 +387,12 @@ LogResult ProgLog::query(const LogQuery& q, std::vector<LogRow>* rows) {
     return good();
 }
 
-std::string utcNow() {
+std::string utcNow(const char* format) {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 

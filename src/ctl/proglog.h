@@ -137,7 +137,8 @@ std::string logPath();
 // when it is no such time.
 bool logTime(const std::string& given, std::string* stamp);
 
-// The time now in the form rows are stamped with (2026-12-25T19:20:01Z).
-std::string utcNow();
+// The time now in UTC, by default in the form rows are stamped with
+// (2026-12-25T19:20:01Z); `format` is strftime's.
+std::string utcNow(const char* format = "%Y-%m-%dT%H:%M:%SZ");
 
 } // namespace ctl
