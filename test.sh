@@ -37,8 +37,13 @@ build_tree() {
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j"$jobs"
 }
 
+# The end-to-end tests spend their time waiting on the radio's protocol
+# and on the terminal, not on a core, so they run several at once even
+# on a small machine; each has its own directory, tmux server and ports.
+e2e_jobs=$((jobs > 6 ? jobs : 6))
 if build_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
-    run_ctest build
+    run_ctest build -LE e2e
+    run_ctest build -L e2e -j"$e2e_jobs"
 else
     echo "test.sh: the build failed" >&2
     failed=$((failed + 1))

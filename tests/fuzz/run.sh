@@ -3,7 +3,8 @@
 # clang, libFuzzer, ASan and UBSan, and runs each for the seconds given
 # (default 60). Seeds: tests/fuzz/seeds/NAME/ when present; the data-file
 # target also starts from the factory default files. Findings and the
-# growing corpus stay in build-fuzz/.
+# growing corpus stay in build-fuzz/; each target's output in
+# build-fuzz/logs/.
 set -euo pipefail
 secs=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,17 +21,35 @@ names=()
 for src in "$root"/tests/fuzz/*.cpp; do names+=("$(basename "$src" .cpp)"); done
 cmake --build "$build" -j"$jobs" --target default_files "${names[@]/#/fuzz_}"
 
-status=0
-for name in "${names[@]}"; do
-    corpus=$build/corpus/$name
+# The targets run side by side, one a core; each one's output is kept
+# apart and shown in the targets' order once all have ended.
+logs=$build/logs
+mkdir -p "$logs"
+run_target() {
+    local name=$1 corpus=$build/corpus/$1 seeds=()
     mkdir -p "$corpus" "$build/findings/$name"
-    seeds=()
     [ -d "$root/tests/fuzz/seeds/$name" ] && seeds+=("$root/tests/fuzz/seeds/$name")
-    [ "$name" = datafile_fuzz ] || [ "$name" = report_fuzz ] && seeds+=("$build/data")
+    if [ "$name" = datafile_fuzz ] || [ "$name" = report_fuzz ]; then seeds+=("$build/data"); fi
     echo "== fuzz_$name for ${secs}s"
-    (cd "$build/findings/$name" &&
+    cd "$build/findings/$name" &&
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$build/tests/fuzz_$name" -max_total_time="$secs" -max_len=8192 -print_final_stats=1 \
-            "$corpus" "${seeds[@]}") || status=1
+            "$corpus" "${seeds[@]}"
+}
+
+for name in "${names[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    rm -f "$logs/$name.rc"
+    (
+        rc=0
+        run_target "$name" || rc=$?
+        echo "$rc" >"$logs/$name.rc"
+    ) >"$logs/$name.log" 2>&1 &
+done
+wait
+status=0
+for name in "${names[@]}"; do
+    cat "$logs/$name.log"
+    [ "$(cat "$logs/$name.rc" 2>/dev/null)" = 0 ] || status=1
 done
 exit $status
