@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 
 #include "protocol_time.h"
+#include "rig.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -54,29 +55,6 @@ struct TimedLine : core::LinkLine {
     int fd() const override { return port.fd(); }
 };
 
-pid_t startSim(const std::string& link, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {std::string(QM57_BUILD_DIR) + "/radiosim", "--link", link, "--pace"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) usleep(10000);
-    return pid;
-}
-
-void stopSim(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
 double cpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -88,7 +66,7 @@ struct Result {
     long sent;
 };
 
-// The line's own echo time through the simulator and the pseudo-terminal
+// The lead's echo of a byte through the simulator and the pseudo-terminal
 // (ms), measured once: the part of every sent byte the program cannot help.
 double echoMs = T;
 
@@ -102,26 +80,10 @@ Result timed(TimedLine& line, F run) {
     return {wall, cpuMs() - c0, line.puts};
 }
 
-void report(const char* what, const Result& r, double bound) {
-    double lineBound = bound + double(r.sent) * (echoMs - T);
+void report(const char* what, const Result& r, Bound bound) {
     std::printf("%-28s %7.0f ms  bound %7.0f ms  ratio %.3f  (%.3f with the measured echo)  CPU %4.1f%%\n", what,
-                r.wallMs, bound, r.wallMs / bound, r.wallMs / lineBound, 100.0 * r.cpuMs / r.wallMs);
-}
-
-void measureEcho(TimedLine& line, const std::string& link) {
-    pid_t sim = startSim(link, {"--state", "off", "--power-on", "never"});
-    line.port.open(link);
-    constexpr int n = 300;
-    auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i) {
-        int b, e;
-        line.port.write(0x11);
-        line.port.read(&b, &e, 500);
-    }
-    echoMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
-    line.port.close();
-    stopSim(sim);
-    std::printf("echo through radiosim: %.3f ms a byte (line time %.3f ms)\n", echoMs, T);
+                r.wallMs, bound.ms, r.wallMs / bound.ms, r.wallMs / bound.on(echoMs), 100.0 * r.cpuMs / r.wallMs);
+    if (r.sent != bound.sent) std::printf("  (the program sent %ld bytes, the bound counts %d)\n", r.sent, bound.sent);
 }
 
 } // namespace
@@ -143,7 +105,7 @@ int main(int argc, char** argv) {
     ChannelsScreen list(ws);
     TimedLine line;
     useLine(&line);
-    measureEcho(line, link);
+    echoMs = measureEcho(link);
     for (int round = 0; round < rounds; ++round) {
         // Upload from a radio already waiting.
         pid_t sim = startSim(link, {"--state", "waiting"});
@@ -153,7 +115,7 @@ int main(int argc, char** argv) {
         ws.dataEdited = 0;
         Result up = timed(line, [&] { upload(ws, list); });
         line.port.close();
-        stopSim(sim);
+        stopChild(sim);
         report("upload", up, uploadBound());
 
         for (int band : {1, 0}) {
@@ -163,7 +125,7 @@ int main(int argc, char** argv) {
             console.key(platform::keys::Enter);
             Result down = timed(line, [&] { download(ws); });
             line.port.close();
-            stopSim(sim);
+            stopChild(sim);
             report(band ? "download UHF (direct start)" : "download VHF (auxiliary)", down,
                    band ? downloadUhfBound() : downloadVhfBound());
         }

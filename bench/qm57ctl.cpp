@@ -1,7 +1,10 @@
 // qm57ctl against radiosim at the real line rate (--pace): the wall time of
 // a read and of a write (the program started until it ended) as a ratio to
 // the least time the protocol needs, the CPU the program used meanwhile,
-// and the time from its start to its first byte on the line. With "fleet":
+// and the time from its start to its first byte on the line; then the whole
+// write with backup and read-back against the sum of its three transfers'
+// bounds. Each ratio is given again with the rig's measured echo counted in
+// the bound. With "fleet":
 // a write with backup and read-back to four radios on four ports at once,
 // against the same write to one radio, and the CPU per port.
 //
@@ -22,41 +25,12 @@
 #include <vector>
 
 #include "protocol_time.h"
+#include "rig.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 const std::string build = QM57_BUILD_DIR;
-
-pid_t spawn(const std::vector<std::string>& args) {
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-pid_t startSim(const std::string& link, std::vector<std::string> options) {
-    std::vector<std::string> args = {build + "/radiosim", "--link", link, "--pace"};
-    args.insert(args.end(), options.begin(), options.end());
-    pid_t pid = spawn(args);
-    for (int i = 0; i < 200 && access(link.c_str(), F_OK) != 0; ++i) usleep(10000);
-    return pid;
-}
-
-void stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
 
 struct Run {
     double wallMs, cpuMs;
@@ -76,21 +50,26 @@ Run ctl(std::vector<std::string> args) {
     return {wall, cpu, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-void report(const char* what, const Run& r, double bound) {
-    std::printf("%-28s %7.0f ms  bound %7.0f ms  ratio %.3f  CPU %4.1f%%  status %d\n", what, r.wallMs, bound,
-                r.wallMs / bound, 100.0 * r.cpuMs / r.wallMs, r.status);
+// The lead's echo of a byte (ms), measured once.
+double echoMs = T;
+
+void report(const char* what, const Run& r, Bound bound) {
+    std::printf("%-28s %7.0f ms  bound %7.0f ms  ratio %.3f  (%.3f with the measured echo)  CPU %4.1f%%  status %d\n",
+                what, r.wallMs, bound.ms, r.wallMs / bound.ms, r.wallMs / bound.on(echoMs), 100.0 * r.cpuMs / r.wallMs,
+                r.status);
 }
 
-// From the start of the program to its first byte on a line of our own:
-// a write without backup to a UHF radio begins with its direct start byte.
-// (A read begins with the protocol's 200 ms of listening to the line.)
+// From the start of the program to its first byte on a line of our own: a
+// clone written without backup to a UHF radio begins with its direct start
+// byte. (A read begins with the protocol's 200 ms of listening to the line,
+// and so does any other write, which reads the radio first.)
 double firstByteMs() {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
     std::string slave = ptsname(master);
     auto t0 = Clock::now();
     pid_t pid = spawn({build + "/qm57ctl", "--device", slave, "--quiet", "--wait", "1", "--no-backup", "--force",
-                       "--no-verify", "write", build + "/data/defaultu.zr5"});
+                       "--clone", "--no-verify", "write", build + "/data/defaultu.zr5"});
     pollfd p{master, POLLIN, 0};
     double ms = -1;
     if (poll(&p, 1, 5000) == 1 && (p.revents & POLLIN)) {
@@ -98,7 +77,7 @@ double firstByteMs() {
         char b;
         (void)!read(master, &b, 1);
     }
-    stop(pid);
+    stopChild(pid);
     close(master);
     return ms;
 }
@@ -118,7 +97,7 @@ Run fleetWrite(const std::string& dir, int ports) {
     }
     args.insert(args.end(), {"write", build + "/data/defaultv.zr5"});
     Run r = ctl(args);
-    for (pid_t sim : sims) stop(sim);
+    for (pid_t sim : sims) stopChild(sim);
     return r;
 }
 
@@ -131,6 +110,7 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/qm57-bench-ctl-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
     std::string dir = tmpl, link = dir + "/com1";
+    if (!fleet) echoMs = measureEcho(link);
     setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
     for (int round = 0; fleet && round < rounds; ++round) {
         Run one = fleetWrite(dir, 1);
@@ -146,17 +126,30 @@ int main(int argc, char** argv) {
 
         pid_t sim = startSim(link, {"--state", "waiting", "--image", build + "/data/defaultv.zr5"});
         Run up = ctl({"--device", link, "--quiet", "--force", "read", dir + "/read.zr5"});
-        stop(sim);
+        stopChild(sim);
         report("read", up, uploadBound());
 
         for (int band : {1, 0}) {
             std::string image = build + (band ? "/data/defaultu.zr5" : "/data/defaultv.zr5");
             sim = startSim(link, {"--state", band ? "waiting" : "idle", "--image", image, "--save", dir + "/radio.zr5"});
-            Run down = ctl({"--device", link, "--quiet", "--no-backup", "--force", "--no-verify", "write", image});
-            stop(sim);
+            Run down = ctl({"--device", link, "--quiet", "--no-backup", "--force", "--clone", "--no-verify", "write", image});
+            stopChild(sim);
             report(band ? "write UHF (direct start)" : "write VHF (auxiliary)", down,
                    band ? downloadUhfBound() : downloadVhfBound());
         }
+
+        // The whole write a user makes: the backup read from a radio in
+        // programming mode, the download, and the read-back, for which the
+        // radio is switched off and on a second after it was called.
+        constexpr int userMs = 1000;
+        std::string image = dir + "/whole.zr5";
+        std::string copy = "cp '" + build + "/data/defaultv.zr5' '" + image + "'";
+        if (std::system(copy.c_str()) != 0) return 1;
+        sim = startSim(link, {"--state", "waiting", "--power-on", std::to_string(userMs), "--image", image});
+        Run whole = ctl({"--device", link, "--quiet", "write", build + "/data/defaultv.zr5"});
+        stopChild(sim);
+        report("write VHF, backup, verify", whole,
+               uploadBound() + downloadVhfBound() + uploadAfterPromptBound(userMs));
     }
     std::string rm = "rm -rf '" + dir + "'";
     return std::system(rm.c_str()) == 0 ? 0 : 1;

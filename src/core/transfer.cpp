@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace core {
@@ -31,12 +30,9 @@ void MachineClock::delay(long ms) {
         i = v + 1;
     }
     // The radio needs the whole pause. A calibration that counted its
-    // clock reads (or none at all) leaves the loop short: sleep most of
-    // the rest, and spin the last fraction a sleep would overshoot.
-    constexpr auto spin = std::chrono::microseconds(250);
-    if (end - std::chrono::steady_clock::now() > spin) std::this_thread::sleep_until(end - spin);
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    // clock reads (or none at all) leaves the loop short: the rest is
+    // made up on the clock.
+    platform::pauseUntil(end);
 }
 
 void MachineClock::idle(int ms, int fd) { platform::waitReadable(fd, ms); }

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,7 +32,6 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 namespace ctl {
 
@@ -65,24 +63,6 @@ public:
 
 private:
     core::LinkLine& line_;
-};
-
-// The machine's clock for a program that keeps a core busy only for a
-// moment: the short pauses between bytes are slept, and only the last
-// stretch, which a sleep could overshoot, is spun (the radio needs the
-// whole pause, and every late end adds up over 7000 bytes).
-class SleepingClock : public core::MachineClock {
-public:
-    SleepingClock() : core::MachineClock(0) {}
-    void delay(long ms) override {
-        if (ms <= 0) return;
-        using C = std::chrono::steady_clock;
-        const auto end = C::now() + std::chrono::milliseconds(ms);
-        constexpr auto spin = std::chrono::microseconds(80);
-        std::this_thread::sleep_until(end - spin);
-        while (C::now() < end) {
-        }
-    }
 };
 
 // One command's hold on the radio: the line, the clock, the observer.
@@ -154,7 +134,8 @@ private:
 
     const Options& o_;
     Progress& watch_;
-    SleepingClock clock_;
+    // No busy loop: the pauses between bytes are slept (to the microsecond).
+    core::MachineClock clock_{0};
     core::SerialLine line_;
     StoppableLine stoppable_{line_};
     std::string fault_, state_;

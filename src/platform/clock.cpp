@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 
 #include <atomic>
+#include <thread>
 #include <poll.h>
 #include <time.h>
 
@@ -26,6 +27,15 @@ void sleepMs(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+void pauseUntil(std::chrono::steady_clock::time_point end) {
+    using C = std::chrono::steady_clock;
+    // Linux wakes a sleeper some 50..60 us late (the timer slack).
+    constexpr auto spin = std::chrono::microseconds(80);
+    if (end - C::now() > spin) std::this_thread::sleep_until(end - spin);
+    while (C::now() < end) {
     }
 }
 

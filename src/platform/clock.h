@@ -1,6 +1,7 @@
 // The machine's clocks as the program reads them: a monotonic millisecond
 // count, the BIOS tick count derived from it, and the local time of day.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace platform {
@@ -13,6 +14,10 @@ uint32_t ticksIn(uint64_t ms);
 int msToNextTick(uint64_t elapsedMs);
 // Lets ms milliseconds pass (nothing for ms <= 0).
 void sleepMs(int ms);
+// Lets the time pass until end, to within a few microseconds: sleeps to
+// just before it and spins only the last stretch a sleep could overshoot
+// (a pause on the line must be whole, and 7000 late ends add up).
+void pauseUntil(std::chrono::steady_clock::time_point end);
 // Waits up to ms for fd to have input (fd < 0: just lets ms pass).
 void waitReadable(int fd, int ms);
 // Local time of day in hundredths of a second since midnight.
