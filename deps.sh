@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Debian packages the build, the program and the tests need.
 QM57_PACKAGES="build-essential cmake ninja-build pkg-config libncurses-dev libsodium-dev \
-libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux ncurses-term python3"
+libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux zsh ncurses-term python3"
 
 qm57_install_deps() {
     local missing=()
