@@ -7,13 +7,7 @@ SOURCE_DIR=$1
 export LC_ALL=C
 . "$SOURCE_DIR/data/completion/qm57ctl" || { echo "FAIL: the script does not load"; exit 1; }
 [[ $(complete -p qm57ctl) == "complete -F _qm57ctl qm57ctl" ]] || { echo "FAIL: not registered"; exit 1; }
-WORK=$(mktemp -d /tmp/qm57-completion.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-mkdir -p plans/sub.d home
-touch plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/zr5.txt plans/ch.CSV plans/other.csv.bak
-export HOME=$WORK/home
-fail=0
+. "$SOURCE_DIR/tests/completion/fixture.sh"
 
 # The words of the line; the last one is the word being completed.
 complete_words() {

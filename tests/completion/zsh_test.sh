@@ -10,13 +10,7 @@ if ! command -v zsh >/dev/null 2>&1; then
     exit 0
 fi
 export LC_ALL=C
-WORK=$(mktemp -d /tmp/qm57-zsh-completion.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
-mkdir -p plans/sub.d home
-touch plans/A.ZR5 plans/b.zr5 plans/c.Zr5 plans/zr5.txt plans/ch.CSV plans/other.csv.bak
-export HOME=$WORK/home
-fail=0
+. "$SOURCE_DIR/tests/completion/fixture.sh"
 
 # The screen after typing LINE and Tab, without the terminal's controls.
 screen_after() {
