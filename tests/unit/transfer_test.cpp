@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -670,3 +671,20 @@ TEST(EndText, EveryEndingHasTheBoxesLines) {
 }
 
 } // namespace
+
+// The radio needs every pause between bytes whole: the machine's clock never
+// ends one early, whatever its loop's calibration (none, as qm57ctl has; a
+// loop far too short; one that alone would take about the whole pause).
+TEST(MachineClockPause, NeverEndsEarly) {
+    for (int loops : {0, 1, 200000}) {
+        core::MachineClock clock(loops);
+        for (long ms : {1L, 2L, 5L}) {
+            for (int round = 0; round < 20; ++round) {
+                auto t0 = std::chrono::steady_clock::now();
+                clock.delay(ms);
+                auto took = std::chrono::steady_clock::now() - t0;
+                ASSERT_GE(took, std::chrono::milliseconds(ms)) << loops << " loops a ms, " << ms << " ms";
+            }
+        }
+    }
+}
