@@ -205,9 +205,9 @@ LogResult ProgLog::start(const std::string& path, int busyMillis, bool create) {
             return {LogStatus::unsafe, "the programming log cannot be kept: " + platform::privateText(dir)};
     }
     // Made 0600 here, before SQLite opens it by name; the directory is the
-    // user's alone, so the name cannot be swapped in between. The check's
-    // descriptor is closed first: closing a second descriptor of the file
-    // would drop SQLite's locks.
+    // user's alone, so the name cannot be swapped in between. The check
+    // closes no descriptor of the file that could drop the locks of
+    // another connection of this process.
     platform::PrivateCheck file = platform::checkPrivateFile(path, create);
     if (!create && file.result == platform::PrivateResult::Missing) return good();
     if (file.result != platform::PrivateResult::Ok)

@@ -45,7 +45,8 @@ PrivateCheck judge(int fd, const std::string& path, bool dir) {
     }
     c.mode = st.st_mode & 07777;
     c.owner = st.st_uid;
-    if (dir ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+    if (!dir && S_ISLNK(st.st_mode)) c.result = PrivateResult::IsLink;
+    else if (dir ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         c.result = dir ? PrivateResult::NotADirectory : PrivateResult::NotAFile;
     else if (st.st_uid != ::geteuid()) c.result = PrivateResult::ForeignOwner;
     else if (dir ? othersMayWrite(st) : (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) c.result = PrivateResult::OthersMayWrite;
@@ -124,11 +125,43 @@ PrivateCheck makePrivateDir(const std::string& top, const std::vector<std::strin
     return c;
 }
 
-PrivateCheck checkPrivateFile(const std::string& path, bool create) {
-    int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (create ? O_CREAT : 0);
+namespace {
+
+// A descriptor that only names the file. Closing it leaves alone the locks
+// this process holds on the file through another descriptor (a database
+// connection's), where closing an ordinary one would drop them all. A link
+// is opened as itself.
+int openName(const std::string& path) {
     int fd;
-    do fd = ::open(path.c_str(), flags, 0600);
+    do fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Makes path a new empty file, 0600, without ever holding a descriptor of
+// it: made under a name of its own, closed, then linked in only if nothing
+// is there yet. false with errno set; EEXIST when another came first.
+bool makeNewFile(const std::string& path) {
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);   // 0600, O_EXCL
+    if (fd < 0) return false;
+    ::close(fd);
+    int rc = ::link(temp.c_str(), path.c_str());
+    if (rc != 0 && errno != EEXIST) rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    int err = errno;
+    ::unlink(temp.c_str());
+    errno = err;
+    return rc == 0;
+}
+
+} // namespace
+
+PrivateCheck checkPrivateFile(const std::string& path, bool create) {
+    int fd = openName(path);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (!makeNewFile(path) && errno != EEXIST) return failed(path, errno, false);
+        fd = openName(path);
+    }
     if (fd < 0) return failed(path, errno, false);
     PrivateCheck c = judge(fd, path, false);
     ::close(fd);

@@ -45,9 +45,10 @@ struct PrivateCheck {
 // changed, only checked.
 PrivateCheck makePrivateDir(const std::string& top, const std::vector<std::string>& below);
 
-// Opens `path` (creating it 0600 when `create` is set and it is missing),
-// checks that it is a regular file of the user's own that nobody else may
-// write, and closes it again. A link is refused.
+// Checks that `path` (made 0600 when `create` is set and it is missing) is
+// a regular file of the user's own that nobody else may write. A link is
+// refused. Safe while this process has the file open elsewhere: no
+// descriptor it closes could drop that one's locks.
 PrivateCheck checkPrivateFile(const std::string& path, bool create);
 
 // The check's words, after the path: "PATH belongs to user 1001, not to

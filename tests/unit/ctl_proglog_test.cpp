@@ -316,6 +316,42 @@ void makeLog(const std::string& path) {
 
 // Another process holds the log: a write stops at begin() (or at open(),
 // when even reading is locked out) with "locked", and nothing changes.
+// The check made before every connection must not cost another connection
+// of this process its locks: POSIX drops all of a process's locks on a file
+// when it closes any descriptor of it, and a connection that lost its lock
+// lets another process take the log for its own and check its journal away,
+// with the rows written since. Whether a lock this process holds is still
+// seen is asked from a child.
+TEST(ProgLog, TheFileCheckKeepsThisProcesssLocks) {
+    LogDir d;
+    {
+        ctl::ProgLog made;
+        ASSERT_TRUE(made.open(d.path).ok());
+    }
+    int held = open(d.path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock{};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 100;
+    lock.l_len = 1;
+    ASSERT_EQ(fcntl(held, F_SETLK, &lock), 0);
+    for (bool create : {true, false}) {
+        EXPECT_TRUE(platform::checkPrivateFile(d.path, create).result == platform::PrivateResult::Ok);
+        pid_t child = fork();
+        if (child == 0) {
+            int fd = open(d.path.c_str(), O_RDWR);
+            struct flock ask = lock;
+            ask.l_type = F_WRLCK;
+            _exit(fd >= 0 && fcntl(fd, F_GETLK, &ask) == 0 && ask.l_type == F_RDLCK ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lock was dropped (create " << create << ")";
+    }
+    close(held);
+}
+
 TEST(ProgLog, LockedPastTheBusyTimeoutRefuses) {
     struct Case {
         const char* name;
