@@ -138,21 +138,21 @@ int main(int argc, char** argv) {
                    band ? downloadUhfBound() : downloadVhfBound());
         }
 
-        // The whole write a user makes: the backup read from a radio in
-        // programming mode, the download, and the read-back, for which the
-        // radio is switched off and on a second after it was called.
+        // The whole write a user makes, on a VHF radio: the backup read from
+        // a radio in programming mode, the download (its 0x38 answered by
+        // the radio as the read left it), and the read-back, for which the
+        // radio is switched off and on a second after it was called. (A UHF
+        // radio is called by the download too, and switched off and on
+        // between the two transfers: a second protocol path, not this one.)
         constexpr int userMs = 1000;
-        for (int band : {1, 0}) {
-            std::string plan = build + (band ? "/data/defaultu.zr5" : "/data/defaultv.zr5");
-            std::string image = dir + "/whole.zr5";
-            std::string copy = "cp '" + plan + "' '" + image + "'";
-            if (std::system(copy.c_str()) != 0) return 1;
-            sim = startSim(link, {"--state", "waiting", "--power-on", std::to_string(userMs), "--image", image});
-            Run whole = ctl({"--device", link, "--quiet", "write", plan});
-            stopChild(sim);
-            report(band ? "write UHF, backup, verify" : "write VHF, backup, verify", whole,
-                   uploadBound() + (band ? downloadUhfBound() : downloadVhfBound()) + uploadAfterPromptBound(userMs));
-        }
+        std::string image = dir + "/whole.zr5";
+        std::string copy = "cp '" + build + "/data/defaultv.zr5' '" + image + "'";
+        if (std::system(copy.c_str()) != 0) return 1;
+        sim = startSim(link, {"--state", "waiting", "--power-on", std::to_string(userMs), "--image", image});
+        Run whole = ctl({"--device", link, "--quiet", "write", build + "/data/defaultv.zr5"});
+        stopChild(sim);
+        report("write VHF, backup, verify", whole,
+               uploadBound() + downloadVhfBound() + uploadAfterPromptBound(userMs));
     }
     std::string rm = "rm -rf '" + dir + "'";
     return std::system(rm.c_str()) == 0 ? 0 : 1;
