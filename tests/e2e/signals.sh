@@ -51,22 +51,32 @@ done
 # background ("bg", where taking the terminal stops it again), then either
 # brings it to the foreground ("fg") or waits for it to end ("wait").
 # Each step waits for the state it checks: the snapshot in the background
-# is taken once qm57 has been seen to stop again there. qm57 runs under
-# jobmirror, which stops as it stops and writes its exit status itself,
-# since the shell's job table forgets a job that ended before "wait".
+# is taken once qm57 has been seen to stop again there. The shell holds the
+# fifo open for reading and writing from the start: a read that opened it
+# anew could meet the last word's writer just closing, read end of file
+# and take the next word for its own, and the test would then wait on a
+# shell that reads no more. qm57 runs under jobmirror, which stops as it
+# stops and writes its exit status itself, since the shell's job table
+# forgets a job that ended before "wait". The shell's trace (jobs.trace)
+# is shown when it fails to take a word.
 cat > "$WORK/jobs.sh" <<EOF
+exec 9>>jobs.trace
+BASH_XTRACEFD=9
+PS4='+ \${EPOCHREALTIME} '
+set -x
 set -m
+exec 3<>go
 ulimit -c 0
 stty -g > before
 python3 "$SOURCE_DIR/tests/e2e/lib/jobmirror.py" pid status "$QM57"
 echo \$? > stopped.status
 stty -g > stopped
-read -r _ < go
+read -r _ <&3
 printf '\\033[H\\033[2J'   # whatever the screen shows by now, the continue repaints it
 bg
-read -r _ < go
+read -r _ <&3
 stty -g > inbg
-read -r how < go
+read -r how <&3
 if [ "\$how" = fg ]; then fg; fi
 until [ -e status ]; do sleep 0.05; done
 stty -g > after
@@ -84,6 +94,14 @@ wait_stopped_again() {   # switches
     done
     return 1
 }
+# Hands the shell its next word through the fifo; a shell that never
+# reads it is a failure, not a hang.
+tell_shell() {   # case word
+    timeout 10 bash -c 'echo "$1" > "$2"' _ "$2" "$WORK/go" && return 0
+    e2e_fail "[$1] the shell did not read '$2'; the pane's processes:" \
+        "$(ps -o pid,pgid,tpgid,stat,wchan:20,args -t "${tty#/dev/}" 2>/dev/null)" "$(cat "$WORK/jobs.trace")"
+    return 1
+}
 # The job's process group: jobmirror and qm57.
 job_group() { ps -o pgid= -p "$pid" | tr -d ' '; }
 
@@ -91,7 +109,7 @@ job_group() { ps -o pgid= -p "$pid" | tr -d ' '; }
 stop_then_background() {   # case
     local name=$1
     e2e_tmux kill-server >/dev/null 2>&1 || true
-    rm -f "$WORK"/{before,stopped,stopped.status,inbg,after,pid,status,go}
+    rm -f "$WORK"/{before,stopped,stopped.status,inbg,after,pid,status,go,jobs.trace}
     mkfifo "$WORK/go"
     e2e_start "bash jobs.sh"
     e2e_wait_file "$WORK/pid" || { e2e_fail "[$name] qm57 did not start"; return 1; }
@@ -115,9 +133,9 @@ stop_then_background() {   # case
     # its first touch and changes nothing.
     local before
     before=$(switches)
-    echo go > "$WORK/go"
+    tell_shell "$name" go || return 1
     wait_stopped_again "$before" || e2e_fail "[$name] running in the background: $(process_state)"
-    echo snapshot > "$WORK/go"
+    tell_shell "$name" snapshot || return 1
     e2e_wait_file "$WORK/inbg" || { e2e_fail "[$name] bg did not return"; return 1; }
     cmp -s "$WORK/before" "$WORK/inbg" || e2e_fail "[$name] terminal modes taken from the background"
     e2e_wait_pane "$DISPLAY_FORMAT" "$DISPLAY_LEFT" ||
@@ -127,7 +145,7 @@ stop_then_background() {   # case
 
 pid=
 if stop_then_background "TSTP"; then
-    echo fg > "$WORK/go"    # SIGCONT in the foreground
+    tell_shell CONT fg    # SIGCONT in the foreground
     e2e_wait_for "Press Any Key to Continue" || e2e_fail "[CONT] page not repainted"
     e2e_wait_pane '#{alternate_on},#{mouse_any_flag},#{mouse_sgr_flag}' "1,1,1" ||
         e2e_fail "[CONT] display not taken again: $(e2e_pane "$DISPLAY_FORMAT")"
@@ -150,7 +168,7 @@ fi
 # terminal alone (no stop on the way out waiting for a foreground).
 pid=
 if stop_then_background "background TERM"; then
-    echo wait > "$WORK/go"
+    tell_shell "background TERM" wait
     kill -TERM "$pid"
     kill -CONT -- -"$(job_group)"      # as the shell's "kill %1" does
     e2e_wait_file "$WORK/status" || e2e_fail "[background TERM] did not end: $(process_state)"
