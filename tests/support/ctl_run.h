@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CtlRun {
@@ -23,13 +24,19 @@ inline std::string drain(FILE* f) {
     return s;
 }
 
-// args as on the command line, without the program's name.
-inline CtlRun runCtl(std::vector<std::string> args) {
+// qm57ctl's options from args as on the command line, without the
+// program's name.
+inline ctl::Parsed parseCtl(std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("qm57ctl")};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    return ctl::parseOptions(int(argv.size() - 1), argv.data());
+}
+
+// args as on the command line, without the program's name.
+inline CtlRun runCtl(std::vector<std::string> args) {
     CtlRun r;
-    ctl::Parsed p = ctl::parseOptions(int(argv.size() - 1), argv.data());
+    ctl::Parsed p = parseCtl(std::move(args));
     if (!p.ok) {
         r.status = ctl::exitUsage;
         r.err = p.error;

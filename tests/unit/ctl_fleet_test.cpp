@@ -16,16 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-ctl::Parsed parse(std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>("qm57ctl")};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return ctl::parseOptions(int(argv.size() - 1), argv.data());
-}
-
-} // namespace
 
 TEST(CtlFleet, EachPortsCommandLineNamesThatPortAlone) {
     std::vector<std::string> args = {"qm57ctl", "--port", "1-2", "--quiet", "--device=/dev/x", "write", "--repeat",
@@ -33,14 +23,14 @@ TEST(CtlFleet, EachPortsCommandLineNamesThatPortAlone) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    ctl::Parsed p = parse(rest);
+    ctl::Parsed p = parseCtl(rest);
     // --port with --device is refused for one line; several may mix them.
     ASSERT_FALSE(p.ok);
     args = {"qm57ctl", "--port", "1-2", "--quiet", "--port", "4", "write", "--repeat", "--", "--port"};
     argv.clear();
     for (auto& a : args) argv.push_back(a.data());
     rest.assign(args.begin() + 1, args.end());
-    p = parse(rest);
+    p = parseCtl(rest);
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(ctl::lineNames(p.options), (std::vector<std::string>{"COM1", "COM2", "COM4"}));
     EXPECT_EQ(ctl::childArgs(int(argv.size()), argv.data(), p.options, 2),
@@ -48,7 +38,7 @@ TEST(CtlFleet, EachPortsCommandLineNamesThatPortAlone) {
                                         "--port"}));
     // The child's command line parses to that one port.
     std::vector<std::string> child = ctl::childArgs(int(argv.size()), argv.data(), p.options, 1);
-    ctl::Parsed c = parse(child);
+    ctl::Parsed c = parseCtl(child);
     ASSERT_TRUE(c.ok) << c.error;
     EXPECT_EQ(c.options.ports, std::vector<int>{1});
     EXPECT_EQ(c.options.reportFd, 3);

@@ -1,24 +1,15 @@
 // The command line of qm57ctl: what it takes and what it refuses.
 #include "ctl/options.h"
+#include "support/ctl_run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
-
-ctl::Parsed parse(std::vector<std::string> args) {
-    std::vector<char*> argv{const_cast<char*>("qm57ctl")};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return ctl::parseOptions(int(argv.size() - 1), argv.data());
-}
-
-} // namespace
 
 TEST(CtlOptions, Accepted) {
-    ctl::Parsed p = parse({"--port", "3", "--wait=20", "write", "--repeat", "--no-backup", "fleet", "--quiet"});
+    ctl::Parsed p = parseCtl({"--port", "3", "--wait=20", "write", "--repeat", "--no-backup", "fleet", "--quiet"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.command, ctl::Command::write);
     EXPECT_EQ(p.options.port, 2);
@@ -26,39 +17,39 @@ TEST(CtlOptions, Accepted) {
     EXPECT_TRUE(p.options.repeat && p.options.noBackup && p.options.quiet);
     EXPECT_EQ(p.options.files, std::vector<std::string>{"fleet"});
 
-    p = parse({"import", "plan", "in.csv", "-o", "new"});
+    p = parseCtl({"import", "plan", "in.csv", "-o", "new"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.output, "new");
-    p = parse({"--device", "/dev/ttyUSB0", "read", "--", "-odd-name"});
+    p = parseCtl({"--device", "/dev/ttyUSB0", "read", "--", "-odd-name"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.files, std::vector<std::string>{"-odd-name"});
-    p = parse({"log", "--serial", "9D010001", "--since=2026-12-01", "--csv"});
+    p = parseCtl({"log", "--serial", "9D010001", "--since=2026-12-01", "--csv"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.command, ctl::Command::log);
     EXPECT_EQ(p.options.serial, "9D010001");
     EXPECT_EQ(p.options.since, "2026-12-01T00:00:00Z");
     EXPECT_TRUE(p.options.csv);
-    p = parse({"backups", "9D010001", "--json"});
+    p = parseCtl({"backups", "9D010001", "--json"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.files, std::vector<std::string>{"9D010001"});
-    EXPECT_TRUE(parse({"backups"}).ok);
-    EXPECT_TRUE(parse({"info", "--json", "a"}).ok);
-    p = parse({"read", "--repeat"});
+    EXPECT_TRUE(parseCtl({"backups"}).ok);
+    EXPECT_TRUE(parseCtl({"info", "--json", "a"}).ok);
+    p = parseCtl({"read", "--repeat"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_TRUE(p.options.repeat && p.options.files.empty());
-    p = parse({"write", "--dry-run", "--json", "--expect-serial", "9D010001", "plan"});
+    p = parseCtl({"write", "--dry-run", "--json", "--expect-serial", "9D010001", "plan"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_TRUE(p.options.dryRun && p.options.json);
     EXPECT_EQ(p.options.expectSerial, "9D010001");
-    p = parse({"restore", "9D010001", "--at=2026-12-25T18:30"});
+    p = parseCtl({"restore", "9D010001", "--at=2026-12-25T18:30"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.command, ctl::Command::restore);
     EXPECT_EQ(p.options.at, "2026-12-25T18:30:00Z");
-    EXPECT_TRUE(parse({"probe", "--json"}).ok);
-    EXPECT_TRUE(parse({"diff", "--json", "a", "b"}).ok);
-    EXPECT_TRUE(parse({"verify", "--json", "a"}).ok);
-    EXPECT_TRUE(parse({"--help"}).ok);
-    EXPECT_TRUE(parse({"--version"}).ok);
+    EXPECT_TRUE(parseCtl({"probe", "--json"}).ok);
+    EXPECT_TRUE(parseCtl({"diff", "--json", "a", "b"}).ok);
+    EXPECT_TRUE(parseCtl({"verify", "--json", "a"}).ok);
+    EXPECT_TRUE(parseCtl({"--help"}).ok);
+    EXPECT_TRUE(parseCtl({"--version"}).ok);
 }
 
 TEST(CtlOptions, SeveralPortsRangesAndRepeats) {
@@ -76,7 +67,7 @@ TEST(CtlOptions, SeveralPortsRangesAndRepeats) {
     for (auto& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"write", "--repeat", "plan"});
-        ctl::Parsed p = parse(args);
+        ctl::Parsed p = parseCtl(args);
         ASSERT_TRUE(p.ok) << p.error;
         EXPECT_EQ(p.options.ports, c.ports);
         EXPECT_EQ(p.options.devices, c.devices);
@@ -144,7 +135,7 @@ TEST(CtlOptions, Refused) {
         {{"info", "--serial", "S", "a"}, "--serial and --since go with log only"},
     };
     for (auto& c : cases) {
-        ctl::Parsed p = parse(c.args);
+        ctl::Parsed p = parseCtl(c.args);
         EXPECT_FALSE(p.ok) << c.error;
         EXPECT_EQ(p.error, c.error);
     }
